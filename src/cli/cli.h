@@ -1,0 +1,67 @@
+// The command-line frame: settings loaded as in the desktop program, one
+// place that prints a command's result and turns it into the exit code.
+// Each subcommand lives in its own file and registers itself:
+//
+//   static tralkin::cli::RegisterCommand reg([](CLI::App& app, tralkin::cli::Context& ctx) {
+//       auto* sub = app.add_subcommand("scan", "...");
+//       ... options bound to static/heap storage ...
+//       sub->callback([&ctx] { ctx.exit_code = ctx.Report(SearchAscii(...)); });
+//   });
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include <CLI/CLI.hpp>
+
+#include "config/messages.h"
+#include "config/settings.h"
+#include "core/command.h"
+
+namespace tralkin::cli {
+
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailed = 1;
+inline constexpr int kExitUsage = 2;
+
+class Context;
+
+// Answers questions with --yes, else with the question's default; prints the question.
+class CliEnvironment : public Environment {
+public:
+    explicit CliEnvironment(const Context& ctx) : ctx_(ctx) {}
+    bool Ask(const Message& question, bool default_answer) const override;
+
+private:
+    const Context& ctx_;
+};
+
+class Context {
+public:
+    SharedState state;
+    MessageTable messages;
+    bool yes = false;               // --yes: answer OK to every question
+    std::string codepage_override;  // --codepage
+    int exit_code = kExitOk;
+
+    // Loads settings and the message table from AppDir (after options are parsed;
+    // the frame calls it before any subcommand callback runs).
+    void Init();
+    [[nodiscard]] const Environment& Env() const { return env_; }
+    // Message text in the current language (English file when present; the
+    // number where the table has no text).
+    [[nodiscard]] std::string Render(const Message& message) const;
+    // Prints the result's message (stdout when ok, stderr otherwise) and
+    // returns the exit code.
+    int Report(const CommandResult& result) const;
+
+private:
+    CliEnvironment env_{*this};
+};
+
+using Registrar = std::function<void(CLI::App&, Context&)>;
+struct RegisterCommand {
+    explicit RegisterCommand(Registrar registrar);
+};
+
+}  // namespace tralkin::cli

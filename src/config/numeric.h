@@ -1,0 +1,17 @@
+// Numeric reading of a text: its leading decimal number (blanks skipped,
+// optional sign and fraction), 0 when it does not begin with a number, rounded
+// to the nearest integer with halves to the even neighbour.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace tralkin {
+
+[[nodiscard]] double NumericValue(std::u16string_view text);
+// Rounded and clamped to the width.
+[[nodiscard]] std::int64_t NumericInt64(std::u16string_view text);
+[[nodiscard]] std::int32_t NumericInt32(std::u16string_view text);
+[[nodiscard]] std::int16_t NumericInt16(std::u16string_view text);
+
+}  // namespace tralkin

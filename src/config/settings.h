@@ -1,0 +1,95 @@
+// The configuration record and the shared state every subsystem reads.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "text/codepage.h"
+#include "text/escape.h"
+
+namespace tralkin {
+
+class IniModule;
+
+// Values of the settings keys, each under the name of its key.
+struct Settings {
+    std::int32_t EditorStartMode = 1;
+    std::int32_t VBStrMinLen = 2;
+    std::int32_t VBStrMaxLen = 512;
+    std::int32_t DelphiStrMinLen = 2;
+    std::int32_t DelphiStrMaxLen = 512;
+    std::int32_t DelphiStrFFCounts = 4;
+    std::int32_t ASCIIMinLen = 2;
+    std::int32_t ASCIIMaxLen = 512;
+    std::int32_t UniCodeMinLen = 1;
+    std::int32_t UniCodeMaxLen = 256;
+    std::u16string UserDefineEditor;
+    std::filesystem::path UniCodeGBK;      // AppDir + value
+    std::filesystem::path UniCodeBIG5;     // AppDir + value
+    std::filesystem::path UniCodeChinese;  // AppDir + value
+    std::filesystem::path PDef;            // AppDir + value
+    std::u16string LangDir;
+    bool VBOnlySearchEven = true;
+    bool DelTxtBakAfterUpgrade = true;
+    std::u16string CodePage;  // "CodePage": Windows number or ICU name; empty: from the locale
+};
+
+inline constexpr int kPageCount = 14;
+
+// Allowed-character tables: 0 (not allowed inside a string) or 0xFFFF (allowed).
+struct CharacterClasses {
+    std::array<std::uint16_t, 256> ByteClass{};
+    // Indexed by the code unit read as signed 16-bit plus 32768.
+    std::vector<std::uint16_t> WideClass = std::vector<std::uint16_t>(65536, 0);
+
+    static constexpr std::size_t WideIndex(char16_t unit) {
+        return static_cast<std::size_t>(static_cast<std::int16_t>(unit) + 32768);
+    }
+    [[nodiscard]] bool ByteAllowed(std::uint8_t b) const { return ByteClass[b] != 0; }
+    [[nodiscard]] bool WideAllowed(char16_t u) const { return WideClass[WideIndex(u)] != 0; }
+};
+
+// Shared state of the run: owned by the application (or a test) and passed
+// by reference; nothing here is a hidden global.
+struct SharedState {
+    std::filesystem::path AppDir;  // ends in exactly one separator
+    Settings settings;
+    CharacterClasses classes;
+    EscapeMap escape_map;
+    CodePage code_page = CodePage::Default1252();
+    std::array<std::int32_t, kPageCount> AutoFormChange{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
+
+    std::filesystem::path ProgramFileName;
+    std::filesystem::path ComparisonFileName;
+    std::filesystem::path DictionaryFileName;
+    std::filesystem::path BackupFileName;
+    std::int32_t SplitMethod = 0;
+    std::int32_t TextResourceFormat = 0;
+    std::u16string VersionText;
+
+    std::vector<std::u16string> Languages;
+    std::int16_t CurLanguage = -1;
+    std::u16string CurLanguageName;
+};
+
+// The folder of the running executable (symlinks resolved), with one trailing separator.
+std::filesystem::path AppDir();
+// AppDir + a settings value, nothing inserted between them.
+std::filesystem::path AppPath(const std::filesystem::path& app_dir, std::u16string_view value);
+
+void ClearCharacterClasses(CharacterClasses& classes);
+// Marks every code unit of `text` (already unescaped) in both tables.
+void MarkCharacters(CharacterClasses& classes, std::u16string_view text);
+void LoadPageTransitions(std::array<std::int32_t, kPageCount>& map, std::u16string_view text);
+// Reads the ten keys from "VBStrMinLen" to "UserDefineEditor".
+void LoadSettings(Settings& settings, const IniModule& ini);
+// Start-up steps: AppDir must already be set in `state`; reads from the
+// current INI file (the settings file, section "Normal").
+void ReadStartupSettings(SharedState& state, const IniModule& ini);
+std::u16string VersionText();
+
+}  // namespace tralkin

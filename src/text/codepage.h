@@ -1,0 +1,45 @@
+// The system's ANSI code page: conversion between code-page bytes and UTF-16.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tralkin {
+
+class CodePage {
+public:
+    // `name`: a Windows code page number ("936", "1252", ...) or an ICU
+    // converter name ("UTF-8", "windows-936-2000"); empty: derived from the
+    // user's locale (LC_ALL / LC_CTYPE / LANG) the way Windows assigns ANSI
+    // code pages. Returns nothing (and sets *error) for an unknown name.
+    static std::optional<CodePage> Open(std::string_view name, std::string* error = nullptr);
+    // Windows 1252.
+    static CodePage Default1252();
+    // "936" for zh_CN, "950" for zh_TW, ..., "1252" otherwise.
+    static std::string NameForLocale(std::string_view locale);
+
+    // Unmappable characters become "?" (one byte).
+    [[nodiscard]] std::string Encode(std::u16string_view text) const;
+    // Byte sequences the code page cannot map (a lone lead byte, say) become "?".
+    [[nodiscard]] std::u16string Decode(std::string_view bytes) const;
+    // True when b starts a two-byte character in this code page.
+    [[nodiscard]] bool IsLeadByte(std::uint8_t b) const;
+    [[nodiscard]] bool IsUtf8() const;
+    [[nodiscard]] const std::string& Name() const;  // the ICU converter name
+
+    CodePage(const CodePage&);
+    CodePage& operator=(const CodePage&);
+    CodePage(CodePage&&) noexcept;
+    CodePage& operator=(CodePage&&) noexcept;
+    ~CodePage();
+
+private:
+    struct Impl;
+    explicit CodePage(std::shared_ptr<const Impl> impl);
+    std::shared_ptr<const Impl> impl_;
+};
+
+}  // namespace tralkin
