@@ -9,10 +9,12 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   opencc libopencc-data
 )
-# Extra groups: "fuzz" (clang for libFuzzer), "screens" (Xvfb for screenshots).
+# Extra groups: "fuzz" (clang for libFuzzer), "screens" (Xvfb for screenshots),
+# "fixtures" (mingw-w64: the Win32 test programs, PE32 and PE32+).
 for group in "$@"; do
   case "$group" in
     fuzz) packages+=(clang libclang-rt-14-dev) ;;
+    fixtures) packages+=(mingw-w64) ;;
     screens) packages+=(xvfb xauth fonts-noto-cjk fonts-dejavu-core) ;;
     *) echo "install-deps: unknown group $group" >&2; exit 2 ;;
   esac

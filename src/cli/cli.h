@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
@@ -45,13 +46,16 @@ public:
     int exit_code = kExitOk;
 
     // Loads settings and the message table from AppDir (after options are parsed;
-    // the frame calls it before any subcommand callback runs).
+    // the frame calls it before any subcommand callback runs). Throws
+    // CLI::ValidationError for an unknown --codepage.
     void Init();
     [[nodiscard]] const Environment& Env() const { return env_; }
     // Message text in the current language (English file when present; the
     // number where the table has no text).
     [[nodiscard]] std::string Render(const Message& message) const;
-    // Prints the result's message (stdout when ok, stderr otherwise) and
+    // Prints the result's message (stdout when ok, stderr otherwise), then
+    // each count that was counted on a line of its own ("entries written: 12",
+    // "entries read: ", "entries verified: ", "entries translated: "), and
     // returns the exit code.
     int Report(const CommandResult& result) const;
 
@@ -63,5 +67,11 @@ using Registrar = std::function<void(CLI::App&, Context&)>;
 struct RegisterCommand {
     explicit RegisterCommand(Registrar registrar);
 };
+// Every registrar so far, in registration order.
+const std::vector<Registrar>& RegisteredCommands();
+
+// The whole program: parses `argv`, runs Init and the chosen subcommand, and
+// answers the exit code (kExitUsage for any command-line error).
+int RunCli(int argc, const char* const* argv);
 
 }  // namespace tralkin::cli

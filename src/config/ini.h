@@ -5,10 +5,13 @@
 // every other line as it was.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "core/status.h"
 #include "text/codepage.h"
@@ -41,6 +44,14 @@ private:
                                     std::u16string_view key, std::u16string_view value,
                                     const CodePage& code_page);
 
+// Every key = value pair of the first section named `section`, in file order,
+// values read as ReadIniString reads them; a key that occurs twice is listed
+// once, with its first value (the one a read finds). Empty when the file or
+// section is missing.
+using IniPairs = std::vector<std::pair<std::u16string, std::u16string>>;
+[[nodiscard]] IniPairs ReadIniSection(const std::filesystem::path& file, std::u16string_view section,
+                                      const CodePage& code_page);
+
 // The INI module: a current file and section that persist between calls.
 class IniModule {
 public:
@@ -52,6 +63,10 @@ public:
     [[nodiscard]] std::u16string ReadIniValue(std::u16string_view key, std::u16string_view default_value) const;
     // Throws IniWriteError on failure.
     void WriteIniValue(std::u16string_view key, std::u16string_view value);
+    // All pairs of the current section (see ReadIniSection).
+    [[nodiscard]] IniPairs ReadIniSectionPairs() const;
+    // The code page of files that are not UTF-8 (set once the "CodePage" key is known).
+    void SetCodePage(CodePage code_page) { code_page_ = std::move(code_page); }
 
     [[nodiscard]] const std::filesystem::path& CurrentFile() const { return file_; }
     [[nodiscard]] const std::u16string& CurrentSection() const { return section_; }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "text/codepage.h"
@@ -89,7 +90,13 @@ void LoadPageTransitions(std::array<std::int32_t, kPageCount>& map, std::u16stri
 void LoadSettings(Settings& settings, const IniModule& ini);
 // Start-up steps: AppDir must already be set in `state`; reads from the
 // current INI file (the settings file, section "Normal").
+// Also reads "CodePage" into Settings::CodePage and opens it as state.code_page
+// (the locale's code page when the name is empty or unknown).
 void ReadStartupSettings(SharedState& state, const IniModule& ini);
 std::u16string VersionText();
+
+// The code page named by a "CodePage" value; empty or unknown: the locale's
+// (Windows 1252 when even that cannot be opened).
+[[nodiscard]] CodePage CodePageOrLocaleDefault(std::string_view name);
 
 }  // namespace tralkin

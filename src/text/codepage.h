@@ -1,4 +1,5 @@
 // The system's ANSI code page: conversion between code-page bytes and UTF-16.
+// A CodePage and its copies may be used from several threads at once.
 #pragma once
 
 #include <cstdint>

@@ -7,8 +7,10 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/status.h"
@@ -35,12 +37,14 @@ private:
     std::size_t pos_ = 0;
     std::size_t line_number_ = 0;
     bool utf8_bom_ = false;
-    const CodePage* code_page_ = nullptr;
+    std::optional<CodePage> code_page_;  // a copy: callers may pass a temporary
     std::u16string (*decode_)(const CodePage&, std::string_view) = nullptr;
 };
 
 class LineWriter {
 public:
+    // utf8_with_bom: the bytes start with the UTF-8 byte-order mark and every
+    // line is UTF-8, whatever the code page.
     explicit LineWriter(const CodePage& code_page, bool utf8_with_bom = false);
     void WriteLine(std::u16string_view line);
     [[nodiscard]] const std::string& Bytes() const { return bytes_; }
@@ -48,7 +52,7 @@ public:
     [[nodiscard]] std::size_t LineCount() const { return lines_; }
 
 private:
-    const CodePage& code_page_;
+    CodePage code_page_;  // a copy: callers may pass a temporary
     bool utf8_;
     std::string bytes_;
     std::size_t lines_ = 0;

@@ -1,0 +1,41 @@
+// The pages of the main window and the facts about them both front ends need.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "config/settings.h"
+
+namespace tralkin {
+
+// Page numbers, one page per command (page 11 holds three).
+inline constexpr int kPageSearchStr = 0;          // search VB strings
+inline constexpr int kPageReplaceStr = 1;         // replace
+inline constexpr int kPageEditDic = 2;            // edit the comparison file
+inline constexpr int kPageSplitDic = 3;           // split
+inline constexpr int kPageJoinDic = 4;            // merge
+inline constexpr int kPageTranNew = 5;            // translate new version
+inline constexpr int kPageSearchUni = 6;          // search Unicode strings
+inline constexpr int kPageSearchAsc = 7;          // search ASCII strings (the first page shown)
+inline constexpr int kPageClearUnuse = 8;         // clear redundant items
+inline constexpr int kPageSearchText = 9;         // search text resources
+inline constexpr int kPageRepText = 10;           // replace text resources
+inline constexpr int kPageProTest = 11;           // selective replace, restore, test
+inline constexpr int kPageFormatConv = 12;        // format conversion
+inline constexpr int kPageSearchDelphiAscII = 13;  // search Delphi strings
+
+// The comparison suffix a page proposes after the program file name
+// (".txt", ".a.txt", ".u.txt", ".d.txt", ".dic"); empty for pages without one
+// and for numbers outside the pages.
+[[nodiscard]] std::u16string_view PageComparisonSuffix(int page);
+
+// Positions of the 替换方式 (replace method) and 替换判断方式 (replace decision) lists.
+enum class ReplaceKind : int { kVB = 0, kUnicode = 1, kASCII = 2, kDelphi = 3 };
+
+// From the last six characters of a comparison file name, in any case:
+// ".u.txt" Unicode, ".a.txt" ASCII, ".d.txt" Delphi, anything else VB.
+[[nodiscard]] ReplaceKind ReplaceKindForComparisonName(std::u16string_view comparison_name);
+[[nodiscard]] ReplaceKind ReplaceKindForComparisonFile(const std::filesystem::path& comparison_name);
+
+}  // namespace tralkin

@@ -1,0 +1,264 @@
+#include "core/file_rewrite.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <mutex>
+#include <random>
+
+namespace tralkin {
+namespace {
+
+std::mutex g_hook_mutex;
+RewriteFaultHook g_fault_hook;
+
+// False when a test asked this step to fail; errno then says why.
+bool StepAllowed(std::string_view step) {
+    RewriteFaultHook hook;
+    {
+        std::lock_guard lock(g_hook_mutex);
+        hook = g_fault_hook;
+    }
+    if (hook && !hook(step)) {
+        errno = EIO;
+        return false;
+    }
+    return true;
+}
+
+std::string Quoted(const std::filesystem::path& file) { return "\"" + file.string() + "\""; }
+
+std::string Reason(int error) { return std::strerror(error); }
+
+// A name in the file's folder that nothing else uses, created empty with
+// O_EXCL so no other writer can take it; returns the open descriptor.
+int CreateUniqueSibling(const std::filesystem::path& file, std::string_view tag,
+                        std::filesystem::path& name, int& error) {
+    static std::atomic<unsigned> counter{0};
+    std::random_device device;
+    std::mt19937_64 random(device() ^ static_cast<std::uint64_t>(
+                                          std::chrono::steady_clock::now().time_since_epoch().count()));
+    const std::filesystem::path folder = file.parent_path();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char suffix[64];
+        std::snprintf(suffix, sizeof suffix, ".%s-%d-%u-%08llx", std::string(tag).c_str(),
+                      static_cast<int>(getpid()), counter.fetch_add(1),
+                      static_cast<unsigned long long>(random() & 0xFFFFFFFFu));
+        std::filesystem::path candidate = folder / ("." + file.filename().string() + suffix);
+        const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            name = std::move(candidate);
+            return fd;
+        }
+        if (errno != EEXIST) {
+            error = errno;
+            return -1;
+        }
+    }
+    error = EEXIST;
+    return -1;
+}
+
+void SyncFolder(const std::filesystem::path& file) {
+    std::filesystem::path folder = file.parent_path();
+    if (folder.empty()) folder = ".";
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        (void)::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// Writes `bytes` to a new temporary file beside `file`, flushed to disk, with
+// the permission bits of `file` when it exists.
+Status WriteTemporary(const std::filesystem::path& file, std::string_view bytes,
+                      std::filesystem::path& temporary) {
+    int error = 0;
+    const int fd = CreateUniqueSibling(file, "tmp", temporary, error);
+    if (fd < 0) {
+        return Status::Fail("Cannot create a temporary file beside " + Quoted(file) + ": " + Reason(error));
+    }
+    auto fail = [&](const char* what) {
+        const int saved = errno;
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        return Status::Fail(std::string(what) + " " + Quoted(file) + ": " + Reason(saved));
+    };
+
+    struct stat original {};
+    if (::stat(file.c_str(), &original) == 0) {
+        (void)::fchmod(fd, original.st_mode & 07777);
+        if (original.st_uid != ::geteuid() || original.st_gid != ::getegid()) {
+            (void)::fchown(fd, original.st_uid, original.st_gid);  // only root may; best effort
+        }
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        (void)::fchmod(fd, 0666 & ~mask);
+    }
+
+    if (!StepAllowed("write")) return fail("Cannot write");
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return fail("Cannot write");
+        }
+        if (n == 0) {
+            errno = ENOSPC;
+            return fail("Cannot write");
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (!StepAllowed("fsync") || ::fsync(fd) != 0) return fail("Cannot flush");
+    if (::close(fd) != 0) {
+        const int saved = errno;
+        ::unlink(temporary.c_str());
+        return Status::Fail("Cannot write " + Quoted(file) + ": " + Reason(saved));
+    }
+    return Status::Ok();
+}
+
+bool Rename(std::string_view step, const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (!StepAllowed(step)) return false;
+    return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+}  // namespace
+
+std::filesystem::path BackupNameFor(const std::filesystem::path& file) {
+    std::filesystem::path backup = file;
+    backup += ".bak";
+    return backup;
+}
+
+Status ReadWholeFile(const std::filesystem::path& file, std::string& bytes) {
+    bytes.clear();
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return Status::Fail("Cannot open " + Quoted(file) + ": " + Reason(errno));
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        const int saved = errno;
+        ::close(fd);
+        return Status::Fail("Cannot read " + Quoted(file) + ": " + Reason(saved));
+    }
+    if (S_ISDIR(info.st_mode)) {
+        ::close(fd);
+        return Status::Fail("Cannot read " + Quoted(file) + ": " + Reason(EISDIR));
+    }
+    if (S_ISREG(info.st_mode) && info.st_size > 0) bytes.reserve(static_cast<std::size_t>(info.st_size));
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            const int saved = errno;
+            ::close(fd);
+            bytes.clear();
+            return Status::Fail("Cannot read " + Quoted(file) + ": " + Reason(saved));
+        }
+        if (n == 0) break;
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return Status::Ok();
+}
+
+Status WriteFileAtomic(const std::filesystem::path& file, std::string_view bytes) {
+    std::filesystem::path temporary;
+    Status status = WriteTemporary(file, bytes, temporary);
+    if (!status.ok()) return status;
+    if (!Rename("rename-into-place", temporary, file)) {
+        const int saved = errno;
+        ::unlink(temporary.c_str());
+        return Status::Fail("Cannot replace " + Quoted(file) + ": " + Reason(saved));
+    }
+    SyncFolder(file);
+    return Status::Ok();
+}
+
+Status RewriteWithBackup(const std::filesystem::path& file, std::string_view bytes) {
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0) {
+        return Status::Fail("Cannot open " + Quoted(file) + ": " + Reason(errno));
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return Status::Fail("Cannot rewrite " + Quoted(file) + ": not a regular file");
+    }
+    const std::filesystem::path backup = BackupNameFor(file);
+
+    std::filesystem::path temporary;
+    Status status = WriteTemporary(file, bytes, temporary);
+    if (!status.ok()) return status;
+
+    auto give_up = [&](std::string message) {
+        ::unlink(temporary.c_str());
+        return Status::Fail(std::move(message));
+    };
+
+    // The earlier backup is put aside rather than deleted, so that a later
+    // failure can put it back.
+    std::filesystem::path aside;
+    struct stat backup_info {};
+    if (::lstat(backup.c_str(), &backup_info) == 0) {
+        if (S_ISDIR(backup_info.st_mode)) {
+            return give_up("Cannot back up " + Quoted(file) + ": " + Quoted(backup) + " is a folder");
+        }
+        int error = 0;
+        const int fd = CreateUniqueSibling(backup, "old", aside, error);
+        if (fd < 0) {
+            return give_up("Cannot replace the backup " + Quoted(backup) + ": " + Reason(error));
+        }
+        ::close(fd);
+        if (!Rename("remove-backup", backup, aside)) {
+            const int saved = errno;
+            ::unlink(aside.c_str());
+            return give_up("Cannot replace the backup " + Quoted(backup) + ": " + Reason(saved));
+        }
+    } else if (errno != ENOENT) {
+        return give_up("Cannot replace the backup " + Quoted(backup) + ": " + Reason(errno));
+    }
+
+    auto restore_backup = [&]() -> std::string {
+        if (aside.empty()) return {};
+        if (::rename(aside.c_str(), backup.c_str()) != 0) {
+            return "; the earlier backup is kept as " + Quoted(aside) + " (" + Reason(errno) + ")";
+        }
+        return {};
+    };
+
+    if (!Rename("rename-to-backup", file, backup)) {
+        const int saved = errno;
+        std::string rollback = restore_backup();
+        return give_up("Cannot back up " + Quoted(file) + " to " + Quoted(backup) + ": " + Reason(saved) +
+                       rollback);
+    }
+
+    if (!Rename("rename-into-place", temporary, file)) {
+        const int saved = errno;
+        std::string rollback;
+        if (::rename(backup.c_str(), file.c_str()) != 0) {
+            rollback = "; the old content is kept as " + Quoted(backup) + " (" + Reason(errno) + ")";
+        } else {
+            rollback = restore_backup();
+        }
+        return give_up("Cannot replace " + Quoted(file) + ": " + Reason(saved) + rollback);
+    }
+
+    if (!aside.empty()) ::unlink(aside.c_str());
+    SyncFolder(file);
+    return Status::Ok();
+}
+
+void SetRewriteFaultHookForTesting(RewriteFaultHook hook) {
+    std::lock_guard lock(g_hook_mutex);
+    g_fault_hook = std::move(hook);
+}
+
+}  // namespace tralkin

@@ -1,0 +1,36 @@
+// The input checks that run before a command: every problem collected into
+// one message, so the user sees them all at once.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "core/command.h"
+
+namespace tralkin {
+
+// Scan and replace commands. Empty when all is well; otherwise the problems
+// (80049 no program file, 80050 no comparison file, 80051 program file
+// missing, 80052 comparison file missing), each followed by a line break,
+// then 80053. Existence is tested only when both names are given.
+[[nodiscard]] Message CheckProgramInputs(const std::filesystem::path& program, const std::filesystem::path& comparison,
+                                         bool check_comparison);
+
+// Comparison-file commands: 80055 no dictionary file, 80056 no comparison
+// file, 80057 dictionary file missing, 80058 comparison file missing, then
+// 80059. Existence is tested only when no name is missing.
+[[nodiscard]] Message CheckComparisonInputs(const std::filesystem::path& comparison,
+                                            const std::filesystem::path& dictionary, bool with_dictionary);
+
+// True when the file system knows the path (after Unquote). Not-found errors
+// answer false; any other error while probing (no permission on a folder,
+// say) answers true, so the command itself reports what is wrong.
+[[nodiscard]] bool FileExists(const std::filesystem::path& path);
+
+// The text between a leading and a trailing double quote; empty when that
+// still holds a double quote; anything else unchanged.
+[[nodiscard]] std::u16string Unquote(std::u16string_view text);
+[[nodiscard]] std::string Unquote(std::string_view text);
+
+}  // namespace tralkin

@@ -1,0 +1,75 @@
+// The comparison file: entries of three lines (empty, "position:source",
+// translation) in the code page, lines 2 and 3 in the escaped line format.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/status.h"
+#include "text/codepage.h"
+#include "text/escape.h"
+
+namespace tralkin {
+
+class LineReader;
+
+struct ComparisonEntry {
+    std::int32_t position = 0;
+    std::u16string source;
+    std::u16string translation;
+
+    friend bool operator==(const ComparisonEntry&, const ComparisonEntry&) = default;
+};
+
+// Collects the entries of a scan in memory and writes the file in one
+// atomic step, so a failed scan never leaves half a file behind.
+class ComparisonWriter {
+public:
+    ComparisonWriter(const EscapeMap& map, const CodePage& code_page);
+
+    // One scanner entry: the translation line repeats the source text.
+    // An empty text is refused (false): its empty translation line would be
+    // skipped on reading and shift the pairing of every later entry.
+    bool Add(std::int64_t position, std::u16string_view text);
+    // Same for a text of one character per byte (byte 0xE9 is U+00E9).
+    bool AddLatin1(std::int64_t position, std::string_view bytes);
+    // A full entry (tools that write translations). Refuses an empty source
+    // or translation for the reason above.
+    bool AddEntry(std::int64_t position, std::u16string_view source, std::u16string_view translation);
+
+    [[nodiscard]] std::int64_t EntryCount() const { return entries_; }
+    [[nodiscard]] std::int64_t RefusedCount() const { return refused_; }
+    [[nodiscard]] const std::string& Bytes() const { return bytes_; }
+    // Replaces (or creates) the file with the entries; a scan that found
+    // nothing leaves a zero-byte file.
+    [[nodiscard]] Status Commit(const std::filesystem::path& file) const;
+
+private:
+    void AppendLine(std::u16string_view line);
+    void AppendPrefix(std::int64_t position);
+
+    const EscapeMap& map_;
+    const CodePage& code_page_;
+    // Encoded, escaped form of each code below 128; empty when the general
+    // path must be taken (never, for the ASCII-compatible code pages).
+    std::array<std::string, 128> ascii_form_;
+    bool ascii_fast_ = false;
+    std::string bytes_;
+    std::u16string scratch_;
+    std::int64_t entries_ = 0;
+    std::int64_t refused_ = 0;
+};
+
+// Reads entries by the reading rules: lines empty after unescaping are
+// skipped, the rest pair up (position line, translation line); the position
+// line splits at its first ":" and its leading number is the position.
+// A position line left without a translation line at the end is dropped.
+void ReadComparisonEntries(LineReader& reader, const EscapeMap& map, std::vector<ComparisonEntry>& entries);
+[[nodiscard]] Status ReadComparisonFile(const std::filesystem::path& file, const EscapeMap& map,
+                                        const CodePage& code_page, std::vector<ComparisonEntry>& entries);
+
+}  // namespace tralkin

@@ -1,0 +1,94 @@
+#include "memory/dictionary_upgrade.h"
+
+#include <optional>
+#include <system_error>
+
+#include "core/file_rewrite.h"
+#include "memory/memory_files.h"
+#include "text/linefile.h"
+
+namespace tralkin {
+
+using memory_detail::NextNonEmpty;
+using memory_detail::ReasonText;
+
+bool IsDictionaryFile(const std::filesystem::path& file) {
+    return file.filename().u16string().ends_with(u".dic");
+}
+
+std::u16string PairKey(std::u16string_view first_line, bool dictionary_file) {
+    if (dictionary_file) return std::u16string(first_line);
+    const std::size_t colon = first_line.find(u':');
+    return colon == std::u16string_view::npos ? std::u16string() : std::u16string(first_line.substr(colon + 1));
+}
+
+HashTable& SharedTranslationTable() {
+    static HashTable table;
+    return table;
+}
+
+Status LoadTranslations(const SharedState& state, HashTable& table) {
+    const bool dictionary = IsDictionaryFile(state.DictionaryFileName);
+    LineReader in;
+    if (Status opened = in.Open(state.DictionaryFileName, state.code_page); !opened.ok()) return opened;
+    table.清除();
+    std::u16string first;
+    std::u16string second;
+    while (NextNonEmpty(in, first)) {
+        if (!NextNonEmpty(in, second)) break;  // a source text without its translation
+        table.新增(PairKey(first, dictionary), std::move(second));
+    }
+    return Status::Ok();
+}
+
+CommandResult ApplyTranslations(SharedState& state, HashTable& table) {
+    const bool dictionary = IsDictionaryFile(state.ComparisonFileName);
+    std::int64_t translated = 0;
+    CommandResult result = memory_detail::RewriteComparison(
+        state,
+        [&](LineReader& in, LineWriter& out) {
+            std::u16string first;
+            std::u16string old_translation;
+            while (NextNonEmpty(in, first)) {
+                std::u16string key = PairKey(first, dictionary);
+                std::u16string position_line;
+                if (!dictionary) {
+                    const std::size_t colon = first.find(u':');
+                    position_line = (colon == std::u16string::npos ? first : first.substr(0, colon)) + u":";
+                }
+                position_line += key;
+                out.WriteLine(u"");
+                out.WriteLine(position_line);
+                std::u16string translation = table.内容(key);
+                if (!translation.empty()) ++translated;
+                else translation = key;
+                const bool has_second = NextNonEmpty(in, old_translation);
+                // An empty source text (a position line "30:") would give an
+                // empty translation line, which every reader skips: the pairing
+                // of all later entries would shift. Its own line is kept instead.
+                if (translation.empty() && has_second) translation = old_translation;
+                if (!translation.empty()) out.WriteLine(translation);
+                if (!has_second) break;
+            }
+        },
+        kMsgUpgradeDone);
+    table.清除();
+    if (!result.ok) return result;
+    if (state.settings.DelTxtBakAfterUpgrade) {
+        std::error_code ignored;
+        std::filesystem::remove(state.BackupFileName, ignored);
+    }
+    result.entries_translated = translated;
+    return result;
+}
+
+CommandResult TranslateNewVersion(SharedState& state) {
+    HashTable& table = SharedTranslationTable();
+    if (Status loaded = LoadTranslations(state, table); !loaded.ok()) {
+        table.清除();
+        return CommandResult::Failed(ReasonText(loaded));
+    }
+    return ApplyTranslations(state, table);
+}
+
+}  // namespace tralkin

@@ -1,0 +1,52 @@
+// 字典升级模块 (dictionary upgrade): translate new version, the dictionary
+// file rules, and the comparison-file backup the memory tools share.
+//
+// Dictionary file (".dic"): the lines of a comparison file without positions;
+// non-empty lines pair up as source text, translation; empty lines only
+// separate. Lines are handled in their escaped form throughout.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "config/settings.h"
+#include "core/command.h"
+#include "core/status.h"
+#include "memory/hash_table.h"
+
+namespace tralkin {
+
+inline constexpr int kMsgUpgradeDone = 80040;
+
+// File kind rule: a dictionary file when the name ends in exactly ".dic"
+// (case-sensitive: ".DIC" is a comparison file).
+[[nodiscard]] bool IsDictionaryFile(const std::filesystem::path& file);
+
+// Pair key of a first line: the whole line in a dictionary file, the text
+// after the first ":" in a comparison file (empty when there is none).
+[[nodiscard]] std::u16string PairKey(std::u16string_view first_line, bool dictionary_file);
+
+// The shared translation table: created on first use, kept for the process,
+// empty between commands (every user clears it before and after use).
+[[nodiscard]] HashTable& SharedTranslationTable();
+
+// BackupComparisonFile (replace/backup.h) is the classic backup step; the
+// memory commands make the same backup through RewriteWithBackup instead,
+// which moves the file only once its new content is safely written.
+
+// Clears `table` and fills it from DictionaryFileName (a later pair with the
+// same key wins; a first line left alone at the end is dropped).
+[[nodiscard]] Status LoadTranslations(const SharedState& state, HashTable& table);
+
+// Rewrites ComparisonFileName with the translations of `table` (the file's own
+// translation lines are dropped; unknown entries get their source text),
+// keeps name + ".bak" unless DelTxtBakAfterUpgrade, then clears `table`.
+// entries_translated counts the entries the table knew.
+[[nodiscard]] CommandResult ApplyTranslations(SharedState& state, HashTable& table);
+
+// LoadTranslations into the shared table, then ApplyTranslations; the table
+// is empty afterwards whatever happened.
+[[nodiscard]] CommandResult TranslateNewVersion(SharedState& state);
+
+}  // namespace tralkin

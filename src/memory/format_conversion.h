@@ -1,0 +1,24 @@
+// Format conversion between the escaped comparison file (the 093 format) and
+// the older plain one (the 092 format), line by line with the escape map in
+// force. No line is interpreted, so any text file can be converted; the old
+// content stays in name + ".bak".
+#pragma once
+
+#include <cstdint>
+
+#include "config/settings.h"
+#include "core/command.h"
+
+namespace tralkin {
+
+inline constexpr int kMsgConvertedToEscaped = 80041;
+inline constexpr int kMsgConvertedToPlain = 80042;
+
+[[nodiscard]] CommandResult ConvertToEscaped(SharedState& state);
+// An escaped line break becomes a real one: that line then splits in two.
+[[nodiscard]] CommandResult ConvertToPlain(SharedState& state);
+
+// The list `转换格式` (convert format): index 0 escapes, any other unescapes.
+[[nodiscard]] CommandResult ConvertFormat(SharedState& state, std::int32_t format);
+
+}  // namespace tralkin

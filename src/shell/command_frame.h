@@ -1,0 +1,48 @@
+// What a command running off the user-interface thread needs from the window:
+// questions answered on the UI thread, progress shown there.
+#pragma once
+
+#include <QObject>
+#include <functional>
+
+#include "core/command.h"
+
+namespace tralkin {
+
+class MessageBoxes;
+class MessageTable;
+
+class GuiEnvironment : public Environment {
+public:
+    // `ui` lives on the user-interface thread; questions and progress are
+    // handed to it.
+    GuiEnvironment(QObject* ui, MessageBoxes& boxes, const MessageTable& messages,
+                   std::function<void(double)> progress);
+    // Blocks the calling worker until the user has answered on the UI thread.
+    bool Ask(const Message& question, bool default_answer) const override;
+    void Progress(double fraction) const override;
+
+private:
+    QObject* ui_;
+    MessageBoxes& boxes_;
+    const MessageTable& messages_;
+    std::function<void(double)> progress_;
+};
+
+// How a page's command runs inside the frame.
+struct CommandSpec {
+    enum class Check { kNone, kProgram, kComparison };
+    Check check = Check::kNone;
+    bool check_argument = false;  // checkComparison or withDictionary
+    // Quick commands that talk to the desktop (edit, test) stay on the UI thread.
+    bool off_thread = true;
+    // Restore and test without their file end where they are.
+    bool move_on_failure = true;
+    std::function<CommandResult(const Environment&)> run;
+    // On the UI thread, after the message and before the page is enabled.
+    std::function<void(const CommandResult&)> after;
+    // On the UI thread when the input check answered false.
+    std::function<void()> check_failed;
+};
+
+}  // namespace tralkin

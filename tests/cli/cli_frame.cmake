@@ -1,0 +1,8 @@
+# The frame: version text, usage errors.
+add_test(NAME cli_version COMMAND tralkin-cli --version)
+set_tests_properties(cli_version PROPERTIES PASS_REGULAR_EXPRESSION "^Tralkin [0-9]+\\.[0-9][0-9]+\n?$")
+
+tralkin_cli_exit_code(cli_unknown_option 2 --no-such-option)
+tralkin_cli_exit_code(cli_unknown_subcommand 2 no-such-command)
+tralkin_cli_exit_code(cli_unknown_codepage 2 --codepage no-such-codepage-xyz)
+tralkin_cli_exit_code(cli_help 0 --help)

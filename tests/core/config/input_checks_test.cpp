@@ -1,0 +1,135 @@
+#include "core/input_checks.h"
+
+#include <gtest/gtest.h>
+
+#include "config/pages.h"
+#include "config_test_util.h"
+#include "text/unicode.h"
+
+namespace tralkin {
+namespace {
+
+std::vector<int> Numbers(const Message& message) {
+    std::vector<int> numbers;
+    for (const MessagePiece& piece : message.pieces) {
+        if (piece.number != 0) numbers.push_back(piece.number);
+    }
+    return numbers;
+}
+
+class InputChecks : public ::testing::Test {
+protected:
+    void SetUp() override {
+        present_ = dir_.Write("present.exe", "MZ");
+        missing_ = dir_.Path() / "missing.exe";
+    }
+    test::TempDir dir_;
+    std::filesystem::path present_;
+    std::filesystem::path missing_;
+};
+
+TEST_F(InputChecks, ProgramInputs) {
+    const std::filesystem::path none;
+    struct Case {
+        const char* name;
+        std::filesystem::path program;
+        std::filesystem::path comparison;
+        bool check_comparison;
+        std::vector<int> expected;
+    } const cases[] = {
+        {"all well, comparison not checked", present_, missing_, false, {}},
+        {"all well", present_, present_, true, {}},
+        {"both names empty: no existence test", none, none, true, {80049, 80050, 80053}},
+        {"program name empty", none, missing_, true, {80049, 80053}},
+        {"comparison name empty", missing_, none, true, {80050, 80053}},
+        {"program missing", missing_, present_, true, {80051, 80053}},
+        {"both missing", missing_, missing_, true, {80051, 80052, 80053}},
+        {"comparison missing", present_, missing_, true, {80052, 80053}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Message message = CheckProgramInputs(c.program, c.comparison, c.check_comparison);
+        EXPECT_EQ(Numbers(message), c.expected);
+        if (!c.expected.empty()) {
+            // Every problem on a line of its own, the closing message last.
+            ASSERT_EQ(message.pieces.size(), c.expected.size() * 2 - 1);
+            for (std::size_t i = 1; i + 1 < message.pieces.size(); i += 2) EXPECT_EQ(message.pieces[i].text, u"\n");
+        }
+    }
+}
+
+TEST_F(InputChecks, ComparisonInputs) {
+    const std::filesystem::path none;
+    struct Case {
+        const char* name;
+        std::filesystem::path comparison;
+        std::filesystem::path dictionary;
+        bool with_dictionary;
+        std::vector<int> expected;
+    } const cases[] = {
+        {"all well", present_, none, false, {}},
+        {"all well with dictionary", present_, present_, true, {}},
+        {"both names empty", none, none, true, {80055, 80056, 80059}},
+        {"dictionary name empty: no existence test", missing_, none, true, {80055, 80059}},
+        {"comparison name empty", none, present_, false, {80056, 80059}},
+        {"both missing", missing_, missing_, true, {80057, 80058, 80059}},
+        {"dictionary missing", present_, missing_, true, {80057, 80059}},
+        {"dictionary ignored", missing_, missing_, false, {80058, 80059}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Numbers(CheckComparisonInputs(c.comparison, c.dictionary, c.with_dictionary)), c.expected);
+    }
+}
+
+TEST_F(InputChecks, FileExistsUnquotes) {
+    EXPECT_TRUE(FileExists(present_));
+    EXPECT_TRUE(FileExists("\"" + present_.native() + "\""));
+    EXPECT_FALSE(FileExists(missing_));
+    EXPECT_FALSE(FileExists(present_ / "below-a-file"));  // path not found
+    EXPECT_FALSE(FileExists(""));
+    EXPECT_FALSE(FileExists("\"\""));
+}
+
+TEST(Unquote, Cases) {
+    struct Case {
+        const char16_t* text;
+        const char16_t* expected;
+    } const cases[] = {
+        {u"\"a b\"", u"a b"}, {u"a b", u"a b"},   {u"\"a", u"\"a"}, {u"\"", u"\""},
+        {u"\"\"", u""},       {u"\"a\"b\"", u""}, {u"", u""},       {u"a\"", u"a\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(ToUtf8(c.text));
+        EXPECT_EQ(Unquote(std::u16string_view(c.text)), c.expected);
+    }
+}
+
+TEST(Pages, SuffixesAndReplaceKinds) {
+    EXPECT_EQ(PageComparisonSuffix(kPageSearchStr), u".txt");
+    EXPECT_EQ(PageComparisonSuffix(kPageSearchAsc), u".a.txt");
+    EXPECT_EQ(PageComparisonSuffix(kPageSearchUni), u".u.txt");
+    EXPECT_EQ(PageComparisonSuffix(kPageSearchDelphiAscII), u".d.txt");
+    EXPECT_EQ(PageComparisonSuffix(kPageSearchText), u".dic");
+    EXPECT_EQ(PageComparisonSuffix(kPageRepText), u".dic");
+    EXPECT_EQ(PageComparisonSuffix(kPageReplaceStr), u"");
+    EXPECT_EQ(PageComparisonSuffix(20), u"");
+
+    struct Case {
+        const char16_t* name;
+        ReplaceKind expected;
+    } const cases[] = {
+        {u"C:\\app.exe.a.txt", ReplaceKind::kASCII}, {u"app.exe.U.TXT", ReplaceKind::kUnicode},
+        {u"x.d.txt", ReplaceKind::kDelphi},          {u"app.exe.txt", ReplaceKind::kVB},
+        {u".a.txt", ReplaceKind::kASCII},            {u"a.txt", ReplaceKind::kVB},
+        {u"", ReplaceKind::kVB},                     {u"x.a.txt ", ReplaceKind::kVB},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(ToUtf8(c.name));
+        EXPECT_EQ(ReplaceKindForComparisonName(c.name), c.expected);
+    }
+    EXPECT_EQ(ReplaceKindForComparisonFile("/tmp/app.exe.u.txt"), ReplaceKind::kUnicode);
+}
+
+}  // namespace
+}  // namespace tralkin

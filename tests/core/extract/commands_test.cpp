@@ -1,0 +1,109 @@
+// The Search commands: messages, counts, and what they leave on disk.
+#include <gtest/gtest.h>
+
+#include "core/extract/extract_test_util.h"
+
+namespace tralkin::test {
+namespace {
+
+using SearchFn = CommandResult (*)(const ScanRequest&, const SharedState&, const Environment&);
+
+struct CommandCase {
+    const char* name;
+    SearchFn search;
+    int mode;
+    std::string program;  // content of app.exe; "<none>": no such file
+    bool ok;
+    int message;  // first message number; 0: none
+    std::int64_t entries;
+    std::string comparison;  // expected content of the comparison file afterwards
+};
+
+const std::string kOld = "\r\n1:old\r\nold\r\n";
+
+Bytes SmallPe() {
+    Bytes bytes(0x800);
+    PeBuilder pe;
+    pe.sections = {{".data", 0x1000, 0x400, 0x400}};
+    pe.WriteInto(bytes);
+    bytes.Put16(2, 0x0101);  // keeps the "MZ" of the headers from reading as a string
+    bytes.PutZ(0x410, "Pointed").Put32(0x400, 0x401010);
+    return bytes;
+}
+
+TEST(SearchCommands, MessagesCountsAndFiles) {
+    const std::string ascii = Bytes(20, 0xF0).PutZ(10, "AB").str();
+    const std::string wide = Bytes(20, 0xF0).PutWideZ(4, u"Hi").str();
+    const std::string delphi = Bytes(30, 0xF0).PutDelphi(8, "Go").str();
+    const std::string vb = Bytes(30, 0xF0).PutVB(8, u"OK").str();
+    const CommandCase cases[] = {
+        {"ascii plain", SearchAscii, 0, ascii, true, kMsgAsciiScanDone, 1, "\r\n10:AB\r\nAB\r\n"},
+        {"ascii pointers", SearchAscii, 1, SmallPe().str(), true, kMsgAsciiScanDone, 1,
+         "\r\n1040:Pointed\r\nPointed\r\n"},
+        {"ascii pointers, not a PE file", SearchAscii, 1, ascii, false, 80084, -1, kOld},
+        {"ascii empty program file", SearchAscii, 0, "", false, kMsgAsciiUnreadable, -1, kOld},
+        {"ascii nothing found", SearchAscii, 0, "\x01\x02\x03", true, kMsgAsciiScanDone, 0, ""},
+        {"ascii no mode selected", SearchAscii, -1, ascii, true, 0, -1, kOld},
+        {"unicode plain", SearchUnicode, 0, wide, true, kMsgUnicodeScanDone, 1, "\r\n4:Hi\r\nHi\r\n"},
+        {"unicode plain, empty file", SearchUnicode, 0, "", false, kMsgUnicodeUnreadable, -1, kOld},
+        // Rule 4 takes any unit outside the reserved areas: the headers' "MZ" and the
+        // ASCII text read as UTF-16, shown as "?" in code page 1252.
+        {"unicode pointers end like ascii", SearchUnicode, 5, SmallPe().str(), true, kMsgAsciiScanDone, 2,
+         "\r\n0:??\r\n??\r\n\r\n1040:???d\r\n???d\r\n"},
+        {"unicode pointers, empty file", SearchUnicode, 2, "", false, kMsgAsciiUnreadable, -1, kOld},
+        {"delphi", SearchDelphi, 0, delphi, true, kMsgDelphiScanDone, 1, "\r\n12:Go\r\nGo\r\n"},
+        {"delphi empty file", SearchDelphi, 1, "", false, kMsgDelphiUnreadable, -1, kOld},
+        {"vb", SearchVB, 1, vb, true, kMsgVBScanDone, 1, "\r\n12:OK\r\nOK\r\n"},
+        {"vb empty file", SearchVB, 0, "", false, kMsgVBUnreadable, -1, kOld},
+        {"vb missing program file", SearchVB, 0, "<none>", false, 80051, -1, kOld},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder dir;
+        SharedState state = DeliveredState();
+        ScanRequest request{dir / "app.exe", dir / "app.exe.txt", c.mode, false};
+        if (c.program != "<none>") WriteBytes(request.program_file, c.program);
+        WriteBytes(request.comparison_file, kOld);
+        const CommandResult result = c.search(request, state, Environment());
+        EXPECT_EQ(result.ok, c.ok);
+        EXPECT_EQ(result.message.FirstNumber(), c.message);
+        EXPECT_EQ(result.entries_written, c.entries);
+        EXPECT_EQ(FileBytes(request.comparison_file), c.comparison);
+    }
+}
+
+TEST(SearchCommands, MissingNamesAreReportedTogether) {
+    SharedState state = DeliveredState();
+    const CommandResult result = SearchAscii(ScanRequest{"", "", 0, false}, state, Environment());
+    EXPECT_FALSE(result.ok);
+    std::vector<int> numbers;
+    for (const auto& piece : result.message.pieces)
+        if (piece.number) numbers.push_back(piece.number);
+    EXPECT_EQ(numbers, (std::vector<int>{80049, 80050, 80053}));
+}
+
+TEST(SearchCommands, UnicodeTableModesReadTheTableFiles) {
+    TempFolder dir;
+    SharedState state = DeliveredState();
+    std::string bitmap(kCharTableFileSize, '\0');
+    bitmap[4096 + 0x4E2D / 8] = static_cast<char>(0x80 >> (0x4E2D % 8));
+    WriteBytes(dir / "gbk.tab", bitmap);
+    state.settings.UniCodeGBK = dir / "gbk.tab";
+    state.settings.UniCodeBIG5 = dir / "missing.tab";
+    Bytes program = SmallPe();
+    program.PutWideZ(0x500, u"\u4e2dA").Put32(0x404, 0x401100);
+    WriteBytes(dir / "app.exe", program.str());
+    for (int mode : {2, 3}) {
+        SCOPED_TRACE(mode);
+        const CommandResult result =
+            SearchUnicode(ScanRequest{dir / "app.exe", dir / "app.exe.u.txt", mode, false}, state, Environment());
+        ASSERT_TRUE(result.ok);
+        std::vector<ComparisonEntry> entries;
+        ASSERT_TRUE(ReadComparisonFile(dir / "app.exe.u.txt", state.escape_map, state.code_page, entries).ok());
+        const bool found = std::any_of(entries.begin(), entries.end(), [](const auto& e) { return e.position == 0x500; });
+        EXPECT_EQ(found, mode == 2) << "only the GBK table marks U+4E2D";
+    }
+}
+
+}  // namespace
+}  // namespace tralkin::test

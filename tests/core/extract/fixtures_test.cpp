@@ -1,0 +1,114 @@
+// Real compiler output: tests/fixtures/strings_demo.c built by mingw-w64
+// (i686 -> PE32, x86_64 -> PE32+). The expected offsets are found here by
+// searching the bytes, independently of the scanners.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "core/extract/extract_test_util.h"
+
+namespace tralkin::test {
+namespace {
+
+#ifndef TRALKIN_FIXTURE_DIR
+#define TRALKIN_FIXTURE_DIR ""
+#endif
+
+using SearchFn = CommandResult (*)(const ScanRequest&, const SharedState&, const Environment&);
+
+const std::string kAscii[] = {"Tralkin fixture: hello, world", "Open file", "Save as...", "Quit now"};
+const std::u16string kWide[] = {u"Tralkin wide fixture text", u"Wide open", u"Wide close"};
+// Reached through a table of absolute pointers in both images.
+const std::string kAsciiByTable[] = {"Open file", "Save as...", "Quit now"};
+const std::u16string kWideByTable[] = {u"Wide open", u"Wide close"};
+
+// The offset of the bytes followed by their terminator, or -1.
+std::int64_t Find(const std::string& file, const std::string& needle) {
+    const auto it = std::search(file.begin(), file.end(), needle.begin(), needle.end());
+    return it == file.end() ? -1 : it - file.begin();
+}
+std::int64_t FindAscii(const std::string& file, const std::string& text) { return Find(file, text + '\0'); }
+std::int64_t FindWide(const std::string& file, const std::u16string& text) {
+    std::string bytes;
+    for (char16_t c : text) {
+        bytes.push_back(static_cast<char>(c & 0xFF));
+        bytes.push_back(static_cast<char>(c >> 8));
+    }
+    return Find(file, bytes + std::string(2, '\0'));
+}
+
+bool Contains(const std::vector<ComparisonEntry>& entries, std::int64_t position, const std::u16string& text) {
+    return std::any_of(entries.begin(), entries.end(),
+                       [&](const ComparisonEntry& e) { return e.position == position && e.source == text; });
+}
+
+// The plain scans take any allowed unit before a string into it (the "w\0"
+// ending an ASCII string reads as the UTF-16 unit 'w'): an entry that ends
+// with the text at the right place counts.
+bool ContainsAsTail(const std::vector<ComparisonEntry>& entries, std::int64_t position, const std::u16string& text,
+                    int unit_size) {
+    return std::any_of(entries.begin(), entries.end(), [&](const ComparisonEntry& e) {
+        if (e.source.size() < text.size() || e.source.compare(e.source.size() - text.size(), text.size(), text) != 0)
+            return false;
+        return e.position + static_cast<std::int64_t>(e.source.size() - text.size()) * unit_size == position;
+    });
+}
+
+std::vector<ComparisonEntry> Scan(const std::filesystem::path& program, SearchFn search, int mode,
+                                  const SharedState& state, const TempFolder& dir) {
+    const ScanRequest request{program, dir / "out.txt", mode, false};
+    const CommandResult result = search(request, state, Environment());
+    EXPECT_TRUE(result.ok);
+    std::vector<ComparisonEntry> entries;
+    EXPECT_TRUE(ReadComparisonFile(request.comparison_file, state.escape_map, state.code_page, entries).ok());
+    return entries;
+}
+
+class MingwFixture : public testing::TestWithParam<const char*> {};
+
+TEST_P(MingwFixture, ScansFindTheKnownStrings) {
+    const std::filesystem::path program = std::filesystem::path(TRALKIN_FIXTURE_DIR) / GetParam();
+    if (std::string(TRALKIN_FIXTURE_DIR).empty() || !std::filesystem::exists(program))
+        GTEST_SKIP() << program << " was not built (mingw-w64 missing)";
+    const std::string bytes = FileBytes(program);
+    const SharedState state = DeliveredState();
+    TempFolder dir;
+
+    // The image is what the name says.
+    ProgramImage image;
+    ASSERT_TRUE(LoadProgramBytes(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), image).ok());
+    ImageMap map;
+    Message message;
+    ASSERT_TRUE(ReadImageHeaders(image, state.code_page, Environment(), map, message));
+    EXPECT_EQ(map.pe32_plus, std::string(GetParam()).find("plus") != std::string::npos);
+
+    const auto plain_ascii = Scan(program, SearchAscii, 0, state, dir);
+    for (const auto& text : kAscii) {
+        SCOPED_TRACE(text);
+        const std::int64_t at = FindAscii(bytes, text);
+        ASSERT_GE(at, 0);
+        EXPECT_TRUE(ContainsAsTail(plain_ascii, at, FromUtf8(text), 1));
+    }
+    const auto pointed_ascii = Scan(program, SearchAscii, 1, state, dir);
+    for (const auto& text : kAsciiByTable) {
+        SCOPED_TRACE(text);
+        EXPECT_TRUE(Contains(pointed_ascii, FindAscii(bytes, text), FromUtf8(text)));
+    }
+    const auto plain_wide = Scan(program, SearchUnicode, 0, state, dir);
+    for (const auto& text : kWide) {
+        SCOPED_TRACE(ToUtf8(text));
+        const std::int64_t at = FindWide(bytes, text);
+        ASSERT_GE(at, 0);
+        EXPECT_TRUE(ContainsAsTail(plain_wide, at, text, 2));
+    }
+    const auto pointed_wide = Scan(program, SearchUnicode, 1, state, dir);
+    for (const auto& text : kWideByTable) {
+        SCOPED_TRACE(ToUtf8(text));
+        EXPECT_TRUE(Contains(pointed_wide, FindWide(bytes, text), text));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Mingw, MingwFixture, testing::Values("strings_demo_pe32.exe", "strings_demo_pe32plus.exe"));
+
+}  // namespace
+}  // namespace tralkin::test

@@ -1,0 +1,211 @@
+// The walking scanners on small byte layouts.
+#include <gtest/gtest.h>
+
+#include "extract/scanners.h"
+#include "core/extract/extract_test_util.h"
+
+namespace tralkin::test {
+namespace {
+
+struct ScanCase {
+    const char* name;
+    Bytes bytes;
+    std::vector<Found> expected;
+    std::int32_t min = -1;  // -1: the delivered default
+    std::int32_t max = -1;
+};
+
+TEST(ScanAscii, PlainWayCases) {
+    const ScanCase cases[] = {
+        {"AB then 0 at offset 10", Bytes(20, 0xF0).PutZ(10, "AB"), {{10, u"AB"}}},
+        {"a single letter is below the minimum", Bytes(20, 0xF0).PutZ(10, "A"), {}},
+        {"a run reaching the end of the file", Bytes(4, 0xF0).Put(2, "AB"), {}},
+        {"maximum 4 keeps the rightmost characters", Bytes(110, 0xF0).PutZ(100, "ABCDEF").PutZ(107, "GH"),
+         {{102, u"CDEF"}, {107, u"GH"}}, 2, 4},
+        {"a refused byte drops the run; the next start is after it",
+         Bytes(20, 0x01).Put(0, "AB").PutByte(2, 0x01).PutZ(3, "CD"), {{3, u"CD"}}},
+        {"one byte file", Bytes(1, 'A'), {}},
+        {"strings back to back", Bytes(8).PutZ(0, "ab").PutZ(3, "cd").PutZ(6, "e"), {{0, u"ab"}, {3, u"cd"}}},
+        {"escaped characters survive the file", Bytes(8).PutZ(1, "a\tb\\"), {{1, u"a\tb\\"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SharedState state = DeliveredState();
+        ProgramImage image = ImageOf(c.bytes);
+        ComparisonWriter out(state.escape_map, state.code_page);
+        ScanAscii(image, c.min >= 0 ? c.min : 2, c.max >= 0 ? c.max : 512, state.classes, out);
+        EXPECT_EQ(FoundOf(out, state), c.expected);
+    }
+}
+
+TEST(ScanAscii, HighBytesAllowedByTheClassesBecomeLatin1Characters) {
+    SharedState state = DeliveredState();
+    MarkCharacters(state.classes, u"\u00e9");
+    ProgramImage image = ImageOf(Bytes(8).PutZ(2, "caf\xe9"));
+    ComparisonWriter out(state.escape_map, state.code_page);
+    ScanAscii(image, 2, 512, state.classes, out);
+    EXPECT_EQ(FoundOf(out, state), (std::vector<Found>{{2, u"caf\u00e9"}}));
+}
+
+TEST(ScanAscii, PlainWayMatchesTheRunReader) {
+    // The fast plain loop must agree with ReadAsciiRun walked by the rules.
+    std::mt19937 rng(7);
+    SharedState state = DeliveredState();
+    for (int round = 0; round < 50; ++round) {
+        Bytes bytes(1 + rng() % 300);
+        const char alphabet[] = {0, 0, 'a', 'b', '\t', 1, '\\', 'Z'};
+        for (std::size_t k = 0; k < bytes.size(); ++k) bytes.PutByte(k, static_cast<std::uint8_t>(alphabet[rng() % 8]));
+        ProgramImage image = ImageOf(bytes);
+        ComparisonWriter fast(state.escape_map, state.code_page), slow(state.escape_map, state.code_page);
+        const std::int32_t min = 1 + rng() % 3, max = 1 + rng() % 6;
+        ScanAscii(image, min, max, state.classes, fast);
+        for (std::int64_t i = 0; i <= image.length - 2;) {
+            image.position = static_cast<std::int32_t>(i);
+            if (!state.classes.ByteAllowed(image.bytes[i]) || image.bytes[i] == 0) {
+                ++i;
+                continue;
+            }
+            bool terminated = false;
+            std::u16string text = ReadAsciiRun(image, state.classes, terminated);
+            const std::int64_t run = static_cast<std::int64_t>(text.size());
+            if (terminated && run >= min) {
+                std::int64_t start = i;
+                if (run > max) {
+                    start = i + run - max;
+                    text = text.substr(text.size() - max);
+                }
+                slow.Add(start, text);
+            }
+            i += run + 1;
+        }
+        ASSERT_EQ(fast.Bytes(), slow.Bytes()) << "round " << round;
+    }
+}
+
+TEST(ScanUnicode, PlainWayCases) {
+    const ScanCase cases[] = {
+        {"AB at offset 40", Bytes(50, 0xF0).PutWideZ(40, u"AB"), {{40, u"AB"}}},
+        {"odd offsets are candidates", Bytes(50, 0xF0).PutWideZ(41, u"AB"), {{41, u"AB"}}},
+        {"maximum 2 characters keeps the last two", Bytes(120, 0xF0).PutWideZ(100, u"ABCD").PutWideZ(110, u"E"),
+         {{104, u"CD"}, {110, u"E"}}, 2, 4},
+        {"a run reaching the end of the file", Bytes(6, 0xF0).PutWide(2, u"AB"), {}},
+        {"a refused unit: next candidate two bytes past it",
+         Bytes(20, 0xF0).PutWide(0, u"AB").Put16(4, 0x4E2D).PutWideZ(6, u"C"), {{6, u"C"}}},
+        {"minimum 2 characters drops one", Bytes(20, 0xF0).PutWideZ(2, u"A").PutWideZ(8, u"BC"), {{8, u"BC"}}, 4, 512},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SharedState state = DeliveredState();
+        ProgramImage image = ImageOf(c.bytes);
+        ComparisonWriter out(state.escape_map, state.code_page);
+        ScanUnicode(image, c.min >= 0 ? c.min : 2, c.max >= 0 ? c.max : 512, state.classes, out);
+        EXPECT_EQ(FoundOf(out, state), c.expected);
+    }
+}
+
+TEST(ScanDelphi, Cases) {
+    struct DelphiCase {
+        const char* name;
+        Bytes bytes;
+        bool unrestricted;
+        std::vector<Found> expected;
+    };
+    const DelphiCase cases[] = {
+        {"ABC at 200 with four markers", Bytes(230, 0xF0).PutDelphi(200, "ABC").PutDelphi(216, "DE"), false,
+         {{204, u"ABC"}, {220, u"DE"}}},
+        {"three markers are not enough", Bytes(230, 0xF0).PutDelphi(200, "ABC", 3), false, {}},
+        {"length 1 is below the minimum", Bytes(230, 0xF0).PutDelphi(200, "A"), false, {}},
+        {"no terminating 0; a string starting inside the refused one is found",
+         Bytes(240, 0xF0).PutDelphi(200, std::string(14, 'x')).PutDelphi(210, "ok").PutByte(218, 'y'), true,
+         {{214, u"ok"}}},
+        {"a line feed needs the unrestricted mode", Bytes(230, 0xF0).PutDelphi(200, "a\nb\x01"), false, {}},
+        {"unrestricted accepts control bytes", Bytes(230, 0xF0).PutDelphi(200, "a\nb\x01"), true, {{204, u"a\nb\x01"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SharedState state = DeliveredState();
+        ProgramImage image = ImageOf(c.bytes);
+        ComparisonWriter out(state.escape_map, state.code_page);
+        ScanDelphi(image, state.settings, c.unrestricted, state.classes, state.code_page, out);
+        EXPECT_EQ(FoundOf(out, state), c.expected);
+    }
+}
+
+TEST(ScanDelphi, DoubleByteTextIsDecodedInTheCodePage) {
+    SharedState state = DeliveredState();
+    auto gbk = CodePage::Open("936");
+    ASSERT_TRUE(gbk);
+    state.code_page = *gbk;
+    // 取消 in GBK; the class mode needs each byte marked as a code unit below 256.
+    const std::string text = "\xC8\xA1\xCF\xFB";
+    ProgramImage image = ImageOf(Bytes(40, 0xF0).PutDelphi(10, text));
+    ComparisonWriter unrestricted(state.escape_map, state.code_page), classes(state.escape_map, state.code_page);
+    ScanDelphi(image, state.settings, true, state.classes, state.code_page, unrestricted);
+    EXPECT_EQ(FoundOf(unrestricted, state), (std::vector<Found>{{14, u"\u53d6\u6d88"}}));
+    ScanDelphi(image, state.settings, false, state.classes, state.code_page, classes);
+    EXPECT_EQ(classes.EntryCount(), 0);
+    MarkCharacters(state.classes, u"\u00C8\u00A1\u00CF\u00FB");
+    ComparisonWriter marked(state.escape_map, state.code_page);
+    ScanDelphi(image, state.settings, false, state.classes, state.code_page, marked);
+    EXPECT_EQ(marked.EntryCount(), 1);
+}
+
+TEST(ScanVB, Cases) {
+    struct VBCase {
+        const char* name;
+        Bytes bytes;
+        bool unrestricted = false;
+        bool only_even = true;
+        std::vector<Found> expected;
+    };
+    const VBCase cases[] = {
+        {"OK at 96, resuming at 106", Bytes(120, 0xF0).PutVB(96, u"OK").PutVB(106, u"Go"), false, true,
+         {{100, u"OK"}, {110, u"Go"}}},
+        {"length 6 with only two characters", Bytes(120, 0xF0).Put32(96, 6).PutWideZ(100, u"OK"), false, true, {}},
+        {"length 600 is above the maximum", Bytes(1300, 0xF0).Put32(96, 600).PutWideZ(100, std::u16string(300, u'a')),
+         false, true, {}},
+        {"odd length refused with only-even on", Bytes(120, 0xF0).Put32(96, 3).PutWideZ(100, u"OK"), false, true, {}},
+        {"odd length refused by the length comparison", Bytes(120, 0xF0).Put32(96, 3).PutWideZ(100, u"OK"), false,
+         false, {}},
+        {"unrestricted accepts line feeds", Bytes(120, 0xF0).PutVB(96, u"a\nb"), true, true, {{100, u"a\nb"}}},
+        {"class mode refuses a line feed outside the classes", Bytes(120, 0xF0).PutVB(96, u"a\x01"), false, true, {}},
+        {"a zero length is never an entry", Bytes(20, 0xF0).Put32(4, 0).Put16(8, 0), true, true, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SharedState state = DeliveredState();
+        state.settings.VBOnlySearchEven = c.only_even;
+        state.settings.VBStrMinLen = 0;  // lets the zero-length case reach the reader
+        ProgramImage image = ImageOf(c.bytes);
+        ComparisonWriter out(state.escape_map, state.code_page);
+        ScanVB(image, state.settings, c.unrestricted, state.classes, out);
+        EXPECT_EQ(FoundOf(out, state), c.expected);
+    }
+}
+
+TEST(Scanners, OddSettingsAndTinyFilesNeverReadOutside) {
+    // Lengths and counts from a hand-edited INI file: negative, zero, huge.
+    const std::int32_t values[] = {-5, 0, 1, 3, 0x7FFFFFFF};
+    SharedState state = DeliveredState();
+    for (std::size_t size = 1; size < 24; ++size) {
+        Bytes bytes(size, 0xFF);
+        for (std::size_t k = 0; k < size; k += 3) bytes.PutByte(k, 0);
+        ProgramImage image = ImageOf(bytes);
+        for (std::int32_t v : values) {
+            SCOPED_TRACE(testing::Message() << "size " << size << " value " << v);
+            state.settings.DelphiStrFFCounts = v;
+            state.settings.DelphiStrMinLen = v;
+            state.settings.VBStrMinLen = v;
+            state.settings.VBStrMaxLen = v;
+            ComparisonWriter out(state.escape_map, state.code_page);
+            ScanAscii(image, v, v, state.classes, out);
+            ScanUnicode(image, v, v, state.classes, out);
+            ScanDelphi(image, state.settings, true, state.classes, state.code_page, out);
+            ScanVB(image, state.settings, true, state.classes, out);
+            for (const auto& e : EntriesOf(out, state)) EXPECT_FALSE(e.source.empty());
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tralkin::test

@@ -1,0 +1,185 @@
+#include "core/file_rewrite.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <optional>
+#include <set>
+
+namespace tralkin {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kSteps[] = {"write", "fsync", "remove-backup", "rename-to-backup", "rename-into-place"};
+
+class FileRewrite : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char folder_template[] = "/tmp/tralkin-rewrite-XXXXXX";
+        ASSERT_NE(mkdtemp(folder_template), nullptr);
+        folder_ = folder_template;
+        file_ = folder_ / "program.exe";
+    }
+    void TearDown() override {
+        SetRewriteFaultHookForTesting(nullptr);
+        fs::remove_all(folder_);
+    }
+
+    static void Put(const fs::path& file, const std::string& bytes) {
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+    }
+    static std::optional<std::string> Get(const fs::path& file) {
+        std::string bytes;
+        if (!fs::exists(file)) return std::nullopt;
+        EXPECT_TRUE(ReadWholeFile(file, bytes).ok());
+        return bytes;
+    }
+    std::set<std::string> Names() const {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder_)) names.insert(entry.path().filename().string());
+        return names;
+    }
+
+    fs::path folder_;
+    fs::path file_;
+};
+
+TEST_F(FileRewrite, BackupNameAppendsBak) {
+    EXPECT_EQ(BackupNameFor("/a/b/prog.exe"), fs::path("/a/b/prog.exe.bak"));
+    EXPECT_EQ(BackupNameFor("prog"), fs::path("prog.bak"));
+}
+
+TEST_F(FileRewrite, RewriteKeepsTheOldContentAsBackup) {
+    for (bool earlier_backup : {false, true}) {
+        SCOPED_TRACE(earlier_backup);
+        Put(file_, "old");
+        fs::remove(BackupNameFor(file_));
+        if (earlier_backup) Put(BackupNameFor(file_), "older");
+        ASSERT_TRUE(RewriteWithBackup(file_, "new content").ok());
+        EXPECT_EQ(Get(file_), "new content");
+        EXPECT_EQ(Get(BackupNameFor(file_)), "old");
+        EXPECT_EQ(Names(), (std::set<std::string>{"program.exe", "program.exe.bak"}));
+    }
+}
+
+TEST_F(FileRewrite, RewriteKeepsPermissionBits) {
+    Put(file_, "old");
+    ASSERT_EQ(chmod(file_.c_str(), 0751), 0);
+    ASSERT_TRUE(RewriteWithBackup(file_, "new").ok());
+    struct stat info {};
+    ASSERT_EQ(stat(file_.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0751u);
+
+    ASSERT_EQ(chmod(file_.c_str(), 0640), 0);
+    ASSERT_TRUE(WriteFileAtomic(file_, "newer").ok());
+    ASSERT_EQ(stat(file_.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
+TEST_F(FileRewrite, RewriteOfAMissingFileFailsAndCreatesNothing) {
+    const Status status = RewriteWithBackup(file_, "new");
+    EXPECT_FALSE(status.ok());
+    EXPECT_NE(status.error.find("program.exe"), std::string::npos);
+    EXPECT_TRUE(Names().empty());
+}
+
+TEST_F(FileRewrite, AtomicWriteCreatesAndReplaces) {
+    ASSERT_TRUE(WriteFileAtomic(file_, "first").ok());
+    EXPECT_EQ(Get(file_), "first");
+    ASSERT_TRUE(WriteFileAtomic(file_, "").ok());
+    EXPECT_EQ(Get(file_), "");
+    EXPECT_EQ(Names(), std::set<std::string>{"program.exe"});
+
+    const Status in_missing_folder = WriteFileAtomic(folder_ / "no" / "file.txt", "x");
+    EXPECT_FALSE(in_missing_folder.ok());
+    EXPECT_NE(in_missing_folder.error.find("file.txt"), std::string::npos);
+}
+
+TEST_F(FileRewrite, AFailureAtAnyStepLeavesFileAndBackupAsTheyWere) {
+    for (bool earlier_backup : {false, true}) {
+        for (const char* failing : kSteps) {
+            SCOPED_TRACE(std::string(failing) + (earlier_backup ? " with backup" : " without backup"));
+            fs::remove(BackupNameFor(file_));
+            Put(file_, std::string("original\0bytes", 14));
+            if (earlier_backup) Put(BackupNameFor(file_), "earlier backup");
+            const std::set<std::string> before = Names();
+
+            bool reached = false;
+            SetRewriteFaultHookForTesting([&](std::string_view step) {
+                if (step != failing) return true;
+                reached = true;
+                return false;
+            });
+            const Status status = RewriteWithBackup(file_, "replacement");
+            SetRewriteFaultHookForTesting(nullptr);
+
+            if (!reached) {
+                // Without an earlier backup there is nothing to remove.
+                EXPECT_TRUE(!earlier_backup && std::string_view(failing) == "remove-backup");
+                EXPECT_TRUE(status.ok());
+                continue;
+            }
+            EXPECT_FALSE(status.ok());
+            EXPECT_NE(status.error.find("program.exe"), std::string::npos) << status.error;
+            EXPECT_EQ(Get(file_), std::string("original\0bytes", 14));
+            EXPECT_EQ(Get(BackupNameFor(file_)),
+                      earlier_backup ? std::optional<std::string>("earlier backup") : std::nullopt);
+            EXPECT_EQ(Names(), before);
+        }
+    }
+}
+
+TEST_F(FileRewrite, AtomicWriteFailureLeavesTheFile) {
+    for (const char* failing : {"write", "fsync", "rename-into-place"}) {
+        SCOPED_TRACE(failing);
+        Put(file_, "kept");
+        SetRewriteFaultHookForTesting([&](std::string_view step) { return step != failing; });
+        EXPECT_FALSE(WriteFileAtomic(file_, "lost").ok());
+        SetRewriteFaultHookForTesting(nullptr);
+        EXPECT_EQ(Get(file_), "kept");
+        EXPECT_EQ(Names(), std::set<std::string>{"program.exe"});
+    }
+}
+
+// A real failure rather than an injected one: the file size limit makes the
+// write of the temporary file fail part-way, as a full disk would.
+TEST_F(FileRewrite, FullDiskLeavesFileAndBackupAsTheyWere) {
+    Put(file_, "original");
+    Put(BackupNameFor(file_), "earlier backup");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit {4096, 4096};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        const Status status = RewriteWithBackup(file_, std::string(1 << 20, 'x'));
+        const bool names_reason = status.error.find("program.exe") != std::string::npos &&
+                                  status.error.find("too large") != std::string::npos;
+        _exit(status.ok() ? 1 : names_reason ? 0 : 2);
+    }
+    int wait_status = 0;
+    ASSERT_EQ(waitpid(child, &wait_status, 0), child);
+    ASSERT_TRUE(WIFEXITED(wait_status));
+    EXPECT_EQ(WEXITSTATUS(wait_status), 0);
+    EXPECT_EQ(Get(file_), "original");
+    EXPECT_EQ(Get(BackupNameFor(file_)), "earlier backup");
+    EXPECT_EQ(Names(), (std::set<std::string>{"program.exe", "program.exe.bak"}));
+}
+
+TEST_F(FileRewrite, ReadWholeFileReportsTheFile) {
+    std::string bytes = "stale";
+    const Status missing = ReadWholeFile(folder_ / "absent.bin", bytes);
+    EXPECT_FALSE(missing.ok());
+    EXPECT_NE(missing.error.find("absent.bin"), std::string::npos);
+    EXPECT_TRUE(bytes.empty());
+    EXPECT_FALSE(ReadWholeFile(folder_, bytes).ok());
+}
+
+}  // namespace
+}  // namespace tralkin

@@ -1,0 +1,400 @@
+// The main window: pages, file boxes, input checks and the command frame.
+#include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "shell/file_dialogs.h"
+#include "shell/numeric_input_box.h"
+#include "shell_test_support.h"
+
+using namespace tralkin;
+using namespace tralkin::testing;
+
+namespace {
+
+template <typename T>
+T* PageControl(MainWindow& window, int page, const char* name) {
+    for (T* control : window.findChildren<T*>(QString::fromUtf8(name)))
+        if (control->property("page").toInt() == page) return control;
+    return nullptr;
+}
+
+QString StripAmpersands(QString text) { return text.remove(u'&'); }
+
+// The next answer of the file dialog and the last question it was asked.
+FileDialogAnswer g_answer;
+FileDialogQuery g_query;
+
+// Clicks a command button and waits until its frame has finished.
+bool RunButton(MainWindow& window, int page, const char* name) {
+    QSignalSpy finished(&window, &MainWindow::commandFinished);
+    PageControl<QPushButton>(window, page, name)->click();
+    return finished.count() > 0 || finished.wait(60000);
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        SetFileDialogBackend([](const FileDialogQuery& q) {
+            g_query = q;
+            return g_answer;
+        });
+    }
+
+    void pageTable_data() {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("VB") << 0 << "SearchStr" << ".txt";
+        QTest::newRow("replace") << 1 << "ReplaceStr" << "";
+        QTest::newRow("edit") << 2 << "EditDic" << "";
+        QTest::newRow("split") << 3 << "SplitDic" << "";
+        QTest::newRow("merge") << 4 << "JoinDic" << "";
+        QTest::newRow("translate") << 5 << "TranNew" << "";
+        QTest::newRow("Unicode") << 6 << "SearchUni" << ".u.txt";
+        QTest::newRow("ASCII") << 7 << "SearchAsc" << ".a.txt";
+        QTest::newRow("clear") << 8 << "ClearUnuse" << "";
+        QTest::newRow("search text") << 9 << "SearchText" << ".dic";
+        QTest::newRow("replace text") << 10 << "RepText" << ".dic";
+        QTest::newRow("test") << 11 << "ProTest" << "";
+        QTest::newRow("convert") << 12 << "FormatConv" << "";
+        QTest::newRow("Delphi") << 13 << "SearchDelphiAscII" << ".d.txt";
+    }
+    void pageTable() {
+        QFETCH(int, page);
+        QFETCH(QString, menu);
+        QFETCH(QString, suffix);
+        WindowUnderTest w;
+        MainWindow& window = *w.window;
+        // Start-up shows the ASCII page.
+        QCOMPARE(window.CurrentPage(), 7);
+        // Leave through a page with a suffix other than the one expected, so
+        // a page without one shows that the previous suffix stays.
+        window.ShowPage(page == 0 ? 13 : 0);
+        const QString previous = window.PageExtension();
+
+        auto* action = window.findChild<QAction*>(menu);
+        QVERIFY(action);
+        action->trigger();  // a menu item only brings its page to the front
+        QCOMPARE(window.CurrentPage(), page);
+        int visible = 0;
+        for (int p = 0; p < MainWindow::kPages; ++p) {
+            visible += window.Frame(p)->isHidden() ? 0 : 1;
+            QCOMPARE(window.PageAction(p)->isChecked(), p == page);
+        }
+        QCOMPARE(visible, 1);
+        QVERIFY(!window.Frame(page)->isHidden());
+        QCOMPARE(window.PageAction(page), action);
+        QCOMPARE(window.windowTitle(), QStringLiteral("Tralkin - ") + StripAmpersands(action->text()));
+        QCOMPARE(window.PageExtension(), suffix.isEmpty() ? previous : suffix);
+        // All pages sit at one place.
+        QCOMPARE(window.Frame(page)->parentWidget(), window.Frame(0)->parentWidget());
+    }
+
+    void menuOrder() {
+        WindowUnderTest w;
+        QStringList items;
+        for (QAction* top : w.window->menuBar()->actions()) {
+            items << top->menu()->objectName() + ":";
+            for (QAction* a : top->menu()->actions())
+                items << (a->isSeparator() ? QStringLiteral("-") : (a->menu() ? a->menu()->objectName() : a->objectName()));
+        }
+        QCOMPARE(items.join(u' '),
+                 QStringLiteral("File: SearchAsc SearchUni - Quit Edit: TranNew - EditDic SplitDic JoinDic - ClearUnuse - "
+                                "FormatConv Spi: SearchStr - SearchDelphiAscII - SearchText Rep: ReplaceStr - RepText - "
+                                "ProTest mTools: m语言 - mOption Help: HelpUse mFAQs - MyWeb MyForum MyEmail - About"));
+        QCOMPARE(w.window->findChild<QAction*>("SearchAsc")->shortcut(), QKeySequence("Ctrl+A"));
+        QCOMPARE(w.window->findChild<QAction*>("ProTest")->shortcut(), QKeySequence("F5"));
+        QCOMPARE(w.window->findChild<QAction*>("About")->shortcut(), QKeySequence("F2"));
+    }
+
+    void showPageIgnoresCurrentAndOutOfRange_data() {
+        QTest::addColumn<int>("target");
+        QTest::newRow("20") << 20;
+        QTest::newRow("-1") << -1;
+        QTest::newRow("current") << 7;
+    }
+    void showPageIgnoresCurrentAndOutOfRange() {
+        QFETCH(int, target);
+        WindowUnderTest w;
+        const QString title = w.window->windowTitle();
+        w.window->ShowPage(target);
+        QCOMPARE(w.window->CurrentPage(), 7);
+        QCOMPARE(w.window->windowTitle(), title);
+        QVERIFY(w.window->PageAction(7)->isChecked());
+        QVERIFY(!w.window->Frame(7)->isHidden());
+    }
+
+    void browseProposals_data() {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<int>("format");  // text resource format, -1: untouched
+        QTest::addColumn<QString>("comparison");  // expected; "=" means the box keeps its text
+        QTest::addColumn<int>("kind");            // replace-method position afterwards, -1: not checked
+        QTest::addColumn<QString>("filter");
+        QTest::newRow("ASCII page") << 7 << -1 << "/data/app.exe.a.txt" << 2 << "Programs (*.exe *.dll)";
+        QTest::newRow("VB page") << 0 << -1 << "/data/app.exe.txt" << 0 << "Programs (*.exe *.dll)";
+        QTest::newRow("Delphi page") << 13 << -1 << "/data/app.exe.d.txt" << 3 << "Programs (*.exe *.dll)";
+        QTest::newRow("text page general") << 9 << 0 << "/data/app.exe.dic" << 0 << "Text files (*.txt)";
+        QTest::newRow("text page INI") << 9 << 1 << "/data/app.exe.dic" << 0 << "INI files (*.ini)";
+        QTest::newRow("replace text, dictionary locked") << 10 << 3 << "=" << -1 << "Text files (*.txt)";
+        QTest::newRow("replace text, hotkeys locked") << 10 << 5 << "=" << -1 << "Text files (*.txt)";
+    }
+    void browseProposals() {
+        QFETCH(int, page);
+        QFETCH(int, format);
+        QFETCH(QString, comparison);
+        QFETCH(int, kind);
+        QFETCH(QString, filter);
+        WindowUnderTest w;
+        MainWindow& window = *w.window;
+        window.ShowPage(page);
+        if (format >= 0) PageControl<QComboBox>(window, page, "文本资源格式")->setCurrentIndex(format);
+        const QString before = window.ComparisonBox(page)->text();
+        g_answer = {true, {QStringLiteral("/data/app.exe")}, 0};
+        PageControl<QPushButton>(window, page, "浏览程序文件名")->click();
+
+        QCOMPARE(g_query.filters.value(0), filter);
+        QCOMPARE(window.ProgramBox(page)->text(), QStringLiteral("/data/app.exe"));
+        QCOMPARE(QString::fromStdString(w.context.state.ProgramFileName.string()), QStringLiteral("/data/app.exe"));
+        QCOMPARE(window.findChild<QLineEdit*>("测试文件名")->text(), QStringLiteral("/data/app.exe"));
+        const QString expected = comparison == "=" ? before : comparison;
+        QCOMPARE(window.ComparisonBox(page)->text(), expected);
+        QCOMPARE(QString::fromStdU16String(w.context.state.ComparisonFileName.u16string()), expected);
+        if (kind >= 0) QCOMPARE(window.findChild<QComboBox*>("替换方式")->currentIndex(), kind);
+    }
+
+    void cancelledBrowseChangesNothing() {
+        WindowUnderTest w;
+        w.window->ProgramBox(7)->setText("/keep/me.exe");
+        g_answer = {false, {}, 0};
+        PageControl<QPushButton>(*w.window, 7, "浏览程序文件名")->click();
+        QCOMPARE(w.window->ProgramBox(7)->text(), QStringLiteral("/keep/me.exe"));
+        QCOMPARE(w.window->ComparisonBox(7)->text(), QString());
+    }
+
+    void comparisonDialogKind_data() {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<bool>("save");
+        QTest::newRow("VB scan writes") << 0 << true;
+        QTest::newRow("replace reads") << 1 << false;
+        QTest::newRow("merge writes") << 4 << true;
+        QTest::newRow("text search writes") << 9 << true;
+        QTest::newRow("replace text reads") << 10 << false;
+        QTest::newRow("convert reads") << 12 << false;
+    }
+    void comparisonDialogKind() {
+        QFETCH(int, page);
+        QFETCH(bool, save);
+        WindowUnderTest w;
+        w.window->ShowPage(page);
+        g_answer = {true, {QStringLiteral("/data/x.u.txt")}, 0};
+        PageControl<QPushButton>(*w.window, page, "选择对照文件")->click();
+        QCOMPARE(g_query.save, save);
+        QCOMPARE(w.window->ComparisonBox(page)->text(), QStringLiteral("/data/x.u.txt"));
+    }
+
+    void drops_data() {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("comparison");
+        QTest::newRow("one file") << QStringList{"app.exe"} << "app.exe" << "app.exe.a.txt";
+        QTest::newRow("two files: the first") << QStringList{"app.exe", "other.dll"} << "app.exe" << "app.exe.a.txt";
+        QTest::newRow("a folder: nothing") << QStringList{"folder"} << "" << "";
+    }
+    void drops() {
+        QFETCH(QStringList, files);
+        QFETCH(QString, program);
+        QFETCH(QString, comparison);
+        WindowUnderTest w;
+        QDir(w.folder.Path()).mkdir("folder");
+        QList<QUrl> urls;
+        for (const QString& f : files) urls << QUrl::fromLocalFile(w.folder.Path(f));
+        auto* mime = new QMimeData;
+        mime->setUrls(urls);
+        QLineEdit* box = w.window->ProgramBox(7);
+        QDragEnterEvent enter(QPoint(1, 1), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(box, &enter);
+        QVERIFY(enter.isAccepted());
+        QCOMPARE(enter.dropAction(), Qt::CopyAction);
+        QDropEvent drop(QPointF(1, 1), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(box, &drop);
+        auto full = [&](const QString& name) { return name.isEmpty() ? QString() : w.folder.Path(name); };
+        QCOMPARE(box->text(), full(program));
+        QCOMPARE(w.window->ComparisonBox(7)->text(), full(comparison));
+        delete mime;
+    }
+
+    void dragWithoutFilesRefused() {
+        WindowUnderTest w;
+        QMimeData mime;
+        mime.setText("just text");
+        QDragEnterEvent enter(QPoint(1, 1), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w.window->ComparisonBox(7), &enter);
+        QVERIFY(!enter.isAccepted());
+    }
+
+    void typingDoesNotPropose() {
+        WindowUnderTest w;
+        QTest::keyClicks(w.window->ProgramBox(7), "typed.exe");
+        QCOMPARE(QString::fromStdString(w.context.state.ProgramFileName.string()), QStringLiteral("typed.exe"));
+        QCOMPARE(w.window->ComparisonBox(7)->text(), QString());
+    }
+
+    void presetFromSuffix_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("in_bytes");
+        QTest::newRow("upper-case .U.TXT") << "APP.EXE.U.TXT" << 1 << false;
+        QTest::newRow(".a.txt") << "app.exe.a.txt" << 2 << true;
+        QTest::newRow(".D.Txt") << "app.exe.D.Txt" << 3 << true;
+        QTest::newRow(".txt") << "app.exe.txt" << 0 << false;
+        QTest::newRow("short") << "a" << 0 << false;
+    }
+    void presetFromSuffix() {
+        QFETCH(QString, name);
+        QFETCH(int, kind);
+        QFETCH(bool, in_bytes);
+        WindowUnderTest w;
+        w.window->ShowPage(1);
+        w.window->ComparisonBox(1)->setText(name);
+        QCOMPARE(w.window->findChild<QComboBox*>("替换方式")->currentIndex(), kind);
+        QCOMPARE(w.window->findChild<QComboBox*>("替换判断方式")->currentIndex(), kind);
+        QCOMPARE(w.window->MeasureFitInBytes(), in_bytes);
+        // Another page shows the shared name.
+        w.window->ShowPage(12);
+        QCOMPARE(w.window->ComparisonBox(12)->text(), name);
+    }
+
+    void inputChecksCollectOneBox_data() {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QStringList>("expected");  // message texts in order
+        QTest::newRow("both names empty") << 7 << "查找ASCII" << ""
+                                          << QStringList{"No program file.", "No comparison file.",
+                                                         "Please check the file names."};
+        QTest::newRow("missing program file") << 1 << "替换" << "missing.exe"
+                                              << QStringList{"The program file does not exist.", "80052",
+                                                             "Please check the file names."};
+    }
+    void inputChecksCollectOneBox() {
+        QFETCH(int, page);
+        QFETCH(QString, button);
+        QFETCH(QString, program);
+        QFETCH(QStringList, expected);
+        WindowUnderTest w;
+        w.window->ShowPage(page);
+        if (!program.isEmpty()) {
+            w.window->ProgramBox(page)->setText(w.folder.Path(program));
+            w.window->ComparisonBox(page)->setText(w.folder.Path(program + ".txt"));
+        }
+        QVERIFY(RunButton(*w.window, page, button.toUtf8().constData()));
+        QCOMPARE(w.boxes.shown.size(), 1);
+        const QString box = w.boxes.shown.first();
+        qsizetype at = 0;
+        for (const QString& piece : expected) {
+            const qsizetype found = box.indexOf(piece, at);
+            QVERIFY2(found >= 0, qPrintable(box));
+            at = found + piece.size();
+        }
+        if (program.isEmpty()) QVERIFY(!box.contains("does not exist"));
+        QVERIFY(w.window->Frame(page)->isEnabled());
+        QCOMPARE(w.window->CurrentPage(), page);
+    }
+
+    void autoFormChangeAfterScan() {
+        WindowUnderTest w(QStringLiteral("AutoFormChange=7:0\n"));
+        WriteTextFile(w.folder.Path(), "app.bin", QStringLiteral("%1Hello World%1%1Goodbye%1").arg(QChar(0)));
+        w.window->ProgramBox(7)->setText(w.folder.Path("app.bin"));
+        w.window->ComparisonBox(7)->setText(w.folder.Path("app.bin.a.txt"));
+        QVERIFY(RunButton(*w.window, 7, "查找ASCII"));
+        QCOMPARE(w.boxes.shown.size(), 1);
+        QVERIFY2(w.boxes.shown.first().startsWith("ASCII strings found."), qPrintable(w.boxes.shown.first()));
+        QCOMPARE(w.window->CurrentPage(), 0);
+        QCOMPARE(w.window->ProgramBox(0)->text(), w.folder.Path("app.bin"));
+        QVERIFY(w.window->Frame(7)->isEnabled());
+    }
+
+    void scanThenReplaceThroughTheWindow() {
+        WindowUnderTest w;
+        MainWindow& window = *w.window;
+        WriteTextFile(w.folder.Path(), "app.bin",
+                      QStringLiteral("%1%1Hello World%1%1Goodbye%1%1").arg(QChar(0)));
+        g_answer = {true, {w.folder.Path("app.bin")}, 0};
+        PageControl<QPushButton>(window, 7, "浏览程序文件名")->click();
+        QCOMPARE(window.ComparisonBox(7)->text(), w.folder.Path("app.bin.a.txt"));
+        QVERIFY(RunButton(window, 7, "查找ASCII"));
+        QCOMPARE(w.boxes.shown.size(), 1);
+
+        // The translator's work: every translation line of "Hello World".
+        QByteArray comparison = ReadFileBytes(w.folder.Path("app.bin.a.txt"));
+        QVERIFY2(comparison.contains(":Hello World"), comparison.constData());
+        QList<QByteArray> lines = comparison.split('\n');
+        for (QByteArray& line : lines)
+            if (line.trimmed() == "Hello World") line.replace("Hello World", "Hallo Welt!");
+        WriteTextFile(w.folder.Path(), "app.bin.a.txt", QString::fromLatin1(lines.join('\n')));
+
+        window.findChild<QAction*>("ReplaceStr")->trigger();
+        QCOMPARE(window.ProgramBox(1)->text(), w.folder.Path("app.bin"));
+        QCOMPARE(window.findChild<QComboBox*>("替换方式")->currentIndex(), 2);
+        QVERIFY(RunButton(window, 1, "替换"));
+        QCOMPARE(w.boxes.shown.size(), 2);
+        QVERIFY2(w.boxes.shown.last().startsWith("Replaced."), qPrintable(w.boxes.shown.last()));
+        const QByteArray patched = ReadFileBytes(w.folder.Path("app.bin"));
+        QVERIFY(patched.contains("Hallo Welt!"));
+        QVERIFY(patched.contains("Goodbye"));
+        QVERIFY(ReadFileBytes(w.folder.Path("app.bin.bak")).contains("Hello World"));
+        // The range of selective replace now spans the entries read.
+        QCOMPARE(window.RepMinBox().值(), 1);
+        QCOMPARE(window.RepMinBox().Maximum(), 2);
+        QCOMPARE(window.RepMaxBox().值(), 2);
+    }
+
+    void questionsAnsweredOnTheUiThread() {
+        WindowUnderTest w;
+        w.boxes.answers = {false};
+        CommandSpec spec;
+        bool answer = true;
+        spec.run = [&answer](const Environment& env) {
+            answer = env.Ask(Message::Text(u"More than 40 sections. Go on?"), true);
+            return CommandResult::Done(Message::Text(answer ? u"went on" : u"stopped"));
+        };
+        QSignalSpy finished(w.window.get(), &MainWindow::commandFinished);
+        w.window->RunCommand(std::move(spec));
+        QVERIFY(!w.window->Frame(7)->isEnabled() || finished.count() > 0);
+        QVERIFY(finished.count() > 0 || finished.wait(60000));
+        QCOMPARE(w.boxes.asked, QStringList{"More than 40 sections. Go on?"});
+        QVERIFY(!answer);
+        QCOMPARE(w.boxes.shown, QStringList{"stopped"});
+        QVERIFY(w.window->Frame(7)->isEnabled());
+    }
+
+    void helpAndAddresses() {
+        WindowUnderTest w(QStringLiteral("HomePage=https://example.org/\nSupportMail=help@example.org\n"));
+        QVERIFY(w.window->findChild<QAction*>("MyWeb")->isVisible());
+        QVERIFY(!w.window->findChild<QAction*>("MyForum")->isVisible());
+        w.window->findChild<QAction*>("MyWeb")->trigger();
+        w.window->findChild<QAction*>("MyEmail")->trigger();
+        QCOMPARE(w.shell.opened.size(), std::size_t{2});
+        QCOMPARE(w.shell.opened[0].program.string(), std::string("https://example.org/"));
+        QCOMPARE(w.shell.opened[1].program.string(), std::string("mailto:help@example.org"));
+        // The guide named by message 80046 is not in the folder: its message, nothing opened.
+        w.window->findChild<QAction*>("HelpUse")->trigger();
+        QCOMPARE(w.shell.opened.size(), std::size_t{2});
+        QCOMPARE(w.boxes.shown, QStringList{w.Render(80047)});
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "test_main_window.moc"
