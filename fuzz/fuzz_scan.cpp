@@ -60,7 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ComparisonWriter out(state.escape_map, state.code_page);
     const bool unrestricted = knobs & 2;
     ScanAscii(image, state.settings.ASCIIMinLen, state.settings.ASCIIMaxLen, state.classes, out);
-    ScanUnicode(image, state.settings.UniCodeMinLen * 2, state.settings.UniCodeMaxLen * 2, state.classes, out);
+    ScanUnicode(image, UnicodeBytes(state.settings.UniCodeMinLen), UnicodeBytes(state.settings.UniCodeMaxLen),
+                state.classes, out);
     ScanDelphi(image, state.settings, unrestricted, state.classes, state.code_page, out);
     ScanVB(image, state.settings, unrestricted, state.classes, out);
 

@@ -22,6 +22,9 @@ count() {
 }
 
 export QT_QPA_PLATFORM=offscreen
+# Keep the per-user settings copy of the tests away from the user's own.
+XDG_CONFIG_HOME="$(mktemp -d)"
+export XDG_CONFIG_HOME
 
 echo "== full build and tests"
 if cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo &&

@@ -36,6 +36,7 @@ bool CliEnvironment::Ask(const Message& question, bool default_answer) const {
 void Context::Init() {
     state.AppDir = AppDir();
     IniModule ini(state.AppDir, CodePageOrLocaleDefault(""));
+    ini.SetUserDir(UserConfigDir());
     StartupOptions options;
     options.code_page = codepage_override;
     // The console speaks English whatever the desktop program's language is.

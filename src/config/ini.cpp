@@ -283,15 +283,41 @@ void IniModule::SelectIniFile(std::u16string_view file_name, std::u16string_view
     section_ = section.empty() ? name : std::u16string(section);
 }
 
+std::filesystem::path IniModule::UserCopy() const {
+    if (user_dir_.empty()) return {};
+    std::filesystem::path relative = file_.lexically_relative(app_dir_);
+    if (relative.empty() || *relative.begin() == "..") relative = file_.filename();
+    return user_dir_ / relative;
+}
+
+std::filesystem::path IniModule::ReadFile() const {
+    std::filesystem::path copy = UserCopy();
+    std::error_code ec;
+    if (!copy.empty() && std::filesystem::is_regular_file(copy, ec)) return copy;
+    return file_;
+}
+
 std::u16string IniModule::ReadIniValue(std::u16string_view key, std::u16string_view default_value) const {
-    return ReadIniString(file_, section_, key, default_value, code_page_);
+    return ReadIniString(ReadFile(), section_, key, default_value, code_page_);
 }
 
 void IniModule::WriteIniValue(std::u16string_view key, std::u16string_view value) {
-    Status status = WriteIniString(file_, section_, key, value, code_page_);
-    if (!status.ok()) throw IniWriteError(status.error);
+    const std::filesystem::path target = ReadFile();
+    Status status = WriteIniString(target, section_, key, value, code_page_);
+    if (status.ok()) return;
+    const std::filesystem::path copy = UserCopy();
+    if (copy.empty() || target == copy) throw IniWriteError(status.error);
+    // Start the per-user copy from the program folder's file, then write there.
+    std::error_code ec;
+    std::filesystem::create_directories(copy.parent_path(), ec);
+    std::string bytes;
+    if (std::filesystem::exists(file_, ec) && !ReadWholeFile(file_, bytes).ok()) throw IniWriteError(status.error);
+    Status copied = WriteFileAtomic(copy, bytes);
+    if (!copied.ok()) throw IniWriteError(status.error + "; " + copied.error);
+    Status retried = WriteIniString(copy, section_, key, value, code_page_);
+    if (!retried.ok()) throw IniWriteError(status.error + "; " + retried.error);
 }
 
-IniPairs IniModule::ReadIniSectionPairs() const { return ReadIniSection(file_, section_, code_page_); }
+IniPairs IniModule::ReadIniSectionPairs() const { return ReadIniSection(ReadFile(), section_, code_page_); }
 
 }  // namespace tralkin

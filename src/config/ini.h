@@ -68,12 +68,23 @@ public:
     // The code page of files that are not UTF-8 (set once the "CodePage" key is known).
     void SetCodePage(CodePage code_page) { code_page_ = std::move(code_page); }
 
+    // An installed program folder may not be writable: when a write there
+    // fails, the file is copied under `dir` (same relative name) and written
+    // there, and that per-user copy is read first from then on. Empty: writes
+    // to the program folder only.
+    void SetUserDir(std::filesystem::path dir) { user_dir_ = std::move(dir); }
+    // The per-user copy of the current file (empty without a user folder).
+    [[nodiscard]] std::filesystem::path UserCopy() const;
+    // The file reads come from: the per-user copy when it exists.
+    [[nodiscard]] std::filesystem::path ReadFile() const;
+
     [[nodiscard]] const std::filesystem::path& CurrentFile() const { return file_; }
     [[nodiscard]] const std::u16string& CurrentSection() const { return section_; }
     [[nodiscard]] const CodePage& GetCodePage() const { return code_page_; }
 
 private:
     std::filesystem::path app_dir_;
+    std::filesystem::path user_dir_;
     CodePage code_page_;
     std::filesystem::path file_;
     std::u16string section_;

@@ -1,5 +1,6 @@
 #include "config/settings.h"
 
+#include <cstdlib>
 #include <system_error>
 
 #include "config/ini.h"
@@ -128,6 +129,14 @@ std::u16string VersionText() {
     std::string minor = std::to_string(TRALKIN_VERSION_MINOR);
     if (minor.size() < 2) minor.insert(0, 2 - minor.size(), '0');
     return std::u16string(kTitle) + u" " + FromUtf8(std::to_string(TRALKIN_VERSION_MAJOR) + "." + minor);
+}
+
+std::filesystem::path UserConfigDir() {
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    if (xdg != nullptr && xdg[0] == '/') return std::filesystem::path(xdg) / "Tralkin";
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] != '\0') return std::filesystem::path(home) / ".config" / "Tralkin";
+    return {};
 }
 
 }  // namespace tralkin

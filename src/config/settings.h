@@ -79,6 +79,10 @@ struct SharedState {
 
 // The folder of the running executable (symlinks resolved), with one trailing separator.
 std::filesystem::path AppDir();
+// Where the per-user copy of the settings lives when the program folder
+// cannot be written: $XDG_CONFIG_HOME/Tralkin, else ~/.config/Tralkin; empty
+// when neither is known.
+std::filesystem::path UserConfigDir();
 // AppDir + a settings value, nothing inserted between them.
 std::filesystem::path AppPath(const std::filesystem::path& app_dir, std::u16string_view value);
 

@@ -256,7 +256,8 @@ CommandResult SearchUnicode(const ScanRequest& request, const SharedState& state
             std::filesystem::path program = request.program_file;
             const Status loaded = LoadProgramFile(program, image);
             if (!loaded.ok()) return CommandResult::Failed(Unreadable(kMsgUnicodeUnreadable, loaded));
-            ScanUnicode(image, state.settings.UniCodeMinLen * 2, state.settings.UniCodeMaxLen * 2, state.classes, out);
+            ScanUnicode(image, UnicodeBytes(state.settings.UniCodeMinLen), UnicodeBytes(state.settings.UniCodeMaxLen),
+                        state.classes, out);
             ReleaseProgramFile(image);
             return Finish(out, request, kMsgUnicodeScanDone);
         }

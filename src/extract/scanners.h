@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <climits>
 #include <filesystem>
 
 #include "config/settings.h"
@@ -46,6 +47,12 @@ void ScanAscii(const ProgramImage& image, std::int32_t min_len, std::int32_t max
 void ScanAsciiByPointers(ProgramImage& image, const ImageMap& map, int byte_rule, bool exclude_overlap,
                          const Settings& settings, const CharacterClasses& classes, const CodePage& code_page,
                          ComparisonWriter& out);
+// A length in characters as bytes for ScanUnicode, kept within 32 bits
+// whatever the settings file says.
+[[nodiscard]] constexpr std::int32_t UnicodeBytes(std::int32_t characters) {
+    const std::int64_t bytes = static_cast<std::int64_t>(characters) * 2;
+    return bytes > INT32_MAX ? INT32_MAX : bytes < INT32_MIN ? INT32_MIN : static_cast<std::int32_t>(bytes);
+}
 // Plain Unicode scan at every byte offset; lengths in bytes.
 void ScanUnicode(const ProgramImage& image, std::int32_t min_bytes, std::int32_t max_bytes,
                  const CharacterClasses& classes, ComparisonWriter& out);

@@ -14,6 +14,7 @@ struct AppContext {
     explicit AppContext(const std::filesystem::path& app_dir)
         : ini(app_dir, CodePageOrLocaleDefault("")) {
         state.AppDir = app_dir;
+        ini.SetUserDir(UserConfigDir());
     }
     SharedState state;
     IniModule ini;

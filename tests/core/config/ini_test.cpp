@@ -184,5 +184,31 @@ TEST_F(IniModuleTest, UnreadableExistingFileIsNotReplaced) {
     EXPECT_TRUE(std::filesystem::exists(dir_.Path() / "Tralkin.ini" / "keep"));
 }
 
+TEST_F(IniModuleTest, UnwritableProgramFolderFallsBackToAPerUserCopy) {
+    const std::string delivered = "[Normal]\r\nCurLanguage=0\r\nLangDir=Lang/\r\n";
+    dir_.Write("app/Tralkin.ini", delivered);
+    const std::filesystem::path app_dir(dir_.Path().native() + "/app/");
+    IniModule ini(app_dir, Gbk());
+    ini.SetUserDir(dir_.Path() / "user");
+    ini.SelectIniFile(u"Tralkin", u"Normal");
+    // Only the first write (the one into the program folder) fails.
+    int writes = 0;
+    SetRewriteFaultHookForTesting([&writes](std::string_view step) { return step != "write" || ++writes > 1; });
+    ini.WriteIniValue(u"CurLanguage", u"2");
+    SetRewriteFaultHookForTesting(nullptr);
+
+    EXPECT_EQ(dir_.Read("app/Tralkin.ini"), delivered);
+    EXPECT_EQ(ini.ReadIniValue(u"CurLanguage", u"-1"), u"2");
+    EXPECT_EQ(ini.ReadIniValue(u"LangDir", u""), u"Lang/");  // the copy holds every other key
+    // Later writes go straight to the copy.
+    ini.WriteIniValue(u"CurLanguage", u"1");
+    EXPECT_EQ(dir_.Read("app/Tralkin.ini"), delivered);
+    EXPECT_EQ(ini.ReadIniValue(u"CurLanguage", u"-1"), u"1");
+    // A portable folder without a user copy reads its own file.
+    IniModule portable(app_dir, Gbk());
+    portable.SelectIniFile(u"Tralkin", u"Normal");
+    EXPECT_EQ(portable.ReadIniValue(u"CurLanguage", u"-1"), u"0");
+}
+
 }  // namespace
 }  // namespace tralkin
