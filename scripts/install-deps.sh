@@ -10,11 +10,23 @@ packages=(
   opencc libopencc-data
 )
 # Extra groups: "fuzz" (clang for libFuzzer), "screens" (Xvfb for screenshots),
-# "fixtures" (mingw-w64: the Win32 test programs, PE32 and PE32+).
+# "fixtures" (mingw-w64: the Win32 test programs, PE32 and PE32+),
+# "e2e" (mingw-w64 and wine, 64- and 32-bit: the end-to-end test runs the
+# patched test programs; adds the i386 architecture on amd64 for wine32),
+# "bench" (hyperfine, for bench/replace_vs_cp.sh).
+need_i386=0
 for group in "$@"; do
   case "$group" in
     fuzz) packages+=(clang libclang-rt-14-dev) ;;
     fixtures) packages+=(mingw-w64) ;;
+    e2e)
+      packages+=(mingw-w64 wine wine64)
+      if [ "$(dpkg --print-architecture)" = amd64 ]; then
+        packages+=(wine32:i386)
+        need_i386=1
+      fi
+      ;;
+    bench) packages+=(hyperfine) ;;
     screens) packages+=(xvfb xauth fonts-noto-cjk fonts-dejavu-core) ;;
     *) echo "install-deps: unknown group $group" >&2; exit 2 ;;
   esac
@@ -27,6 +39,11 @@ done
 if ((${#missing[@]})); then
   sudo_cmd=()
   if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
+  # wine32 comes from the i386 architecture; adding it twice is harmless,
+  # the check only saves a dpkg call.
+  if ((need_i386)) && ! dpkg --print-foreign-architectures | grep -qx i386; then
+    "${sudo_cmd[@]}" dpkg --add-architecture i386
+  fi
   echo "install-deps: installing ${missing[*]}"
   "${sudo_cmd[@]}" apt-get update -qq
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

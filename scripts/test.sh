@@ -5,7 +5,7 @@
 set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="$(nproc)"
-"$root/scripts/install-deps.sh" fuzz || exit 1
+"$root/scripts/install-deps.sh" fuzz fixtures e2e || exit 1
 
 passed=0
 failed=0

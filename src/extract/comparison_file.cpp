@@ -19,6 +19,7 @@ ComparisonWriter::ComparisonWriter(const EscapeMap& map, const CodePage& code_pa
         WriteEscapedLine(map_, nullptr, one);
         ascii_form_[c] = code_page_.Encode(one);
         if (ascii_form_[c].empty()) ascii_fast_ = false;
+        identity_[c] = ascii_form_[c].size() == 1 && ascii_form_[c][0] == static_cast<char>(c);
     }
     // The per-character table is only sound when escaping works character by character.
     std::u16string probe = u"a\\b\t:9";
@@ -77,7 +78,15 @@ bool ComparisonWriter::AddLatin1(std::int64_t position, std::string_view bytes) 
     AppendPrefix(position);
     for (char16_t c : scratch_) bytes_ += ascii_form_[c];
     const std::size_t text_start = bytes_.size();
-    for (char b : bytes) bytes_ += ascii_form_[static_cast<unsigned char>(b)];
+    // Stretches that stand for themselves go in whole.
+    for (std::size_t k = 0; k < bytes.size();) {
+        std::size_t plain = k;
+        while (plain < bytes.size() && identity_[static_cast<unsigned char>(bytes[plain])]) ++plain;
+        bytes_.append(bytes.data() + k, plain - k);
+        if (plain == bytes.size()) break;
+        bytes_ += ascii_form_[static_cast<unsigned char>(bytes[plain])];
+        k = plain + 1;
+    }
     const std::size_t text_end = bytes_.size();
     bytes_ += "\r\n";
     bytes_.append(bytes_, text_start, text_end - text_start);

@@ -57,6 +57,7 @@ private:
     // Encoded, escaped form of each code below 128; empty when the general
     // path must be taken (never, for the ASCII-compatible code pages).
     std::array<std::string, 128> ascii_form_;
+    std::array<bool, 128> identity_{};  // the character stands for itself
     bool ascii_fast_ = false;
     std::string bytes_;
     std::u16string scratch_;

@@ -1,6 +1,7 @@
 #include "extract/scanners.h"
 
 #include <algorithm>
+#include <bit>
 #include <exception>
 #include <new>
 
@@ -22,21 +23,66 @@ struct PointerWalk {
 
 }  // namespace
 
+namespace {
+
+// One bit per byte offset of the file. The plain scans build it without a
+// branch per byte and then step from run to run with bit searches, so
+// binary data, where allowed and refused bytes alternate, costs no
+// mispredicted branch per byte.
+class OffsetBits {
+public:
+    template <typename Test>
+    OffsetBits(std::int64_t count, Test test) : words_(static_cast<std::size_t>((count + 63) / 64) + 1, 0) {
+        for (std::int64_t base = 0; base < count; base += 64) {
+            const std::int64_t n = std::min<std::int64_t>(64, count - base);
+            std::uint64_t word = 0;
+            for (std::int64_t k = 0; k < n; ++k) word |= static_cast<std::uint64_t>(test(base + k)) << k;
+            words_[static_cast<std::size_t>(base / 64)] = word;
+        }
+    }
+    // First offset >= from whose bit is set, or -1.
+    [[nodiscard]] std::int64_t NextSet(std::int64_t from) const {
+        std::size_t k = static_cast<std::size_t>(from / 64);
+        if (k >= words_.size()) return -1;
+        std::uint64_t word = words_[k] & (~std::uint64_t{0} << (from % 64));
+        while (word == 0) {
+            if (++k >= words_.size()) return -1;
+            word = words_[k];
+        }
+        return static_cast<std::int64_t>(k * 64) + std::countr_zero(word);
+    }
+    // First offset >= from, stepping by `stride` (1 or 2) from `from`, whose bit is clear.
+    [[nodiscard]] std::int64_t NextClear(std::int64_t from, int stride) const {
+        const std::uint64_t parity = stride == 1 ? ~std::uint64_t{0}
+                                     : (from & 1) ? 0xAAAAAAAAAAAAAAAAull
+                                                  : 0x5555555555555555ull;
+        std::size_t k = static_cast<std::size_t>(from / 64);
+        std::uint64_t word = ~words_[k] & parity & (~std::uint64_t{0} << (from % 64));
+        // The last word is followed by an all-clear one, so the search ends.
+        while (word == 0) word = ~words_[++k] & parity;
+        return static_cast<std::int64_t>(k * 64) + std::countr_zero(word);
+    }
+
+private:
+    std::vector<std::uint64_t> words_;
+};
+
+}  // namespace
+
 void ScanAscii(const ProgramImage& image, std::int32_t min_len, std::int32_t max_len,
                const CharacterClasses& classes, ComparisonWriter& out) {
     const std::uint8_t* bytes = image.bytes.data();
     const std::int64_t length = image.length;
-    std::array<bool, 256> allowed{};
+    if (length < 2) return;
+    std::array<std::uint8_t, 256> allowed{};
     for (int b = 1; b < 256; ++b) allowed[b] = classes.ByteClass[b] != 0;  // 0 always ends a string
+    const OffsetBits bits(length, [&](std::int64_t i) { return allowed[bytes[i]]; });
 
-    // A string cannot start at the last byte.
-    for (std::int64_t i = 0; i <= length - 2;) {
-        if (!allowed[bytes[i]]) {
-            ++i;
-            continue;
-        }
-        std::int64_t j = i + 1;
-        while (j < length && allowed[bytes[j]]) ++j;
+    // A run is a maximal stretch of allowed bytes; the next candidate start
+    // after it is the byte after the one that ended it. A string cannot start
+    // at the last byte.
+    for (std::int64_t i = bits.NextSet(0); i >= 0 && i <= length - 2; i = bits.NextSet(i)) {
+        const std::int64_t j = bits.NextClear(i, 1);
         const bool terminated = j < length && bytes[j] == 0;
         std::int64_t run = j - i;
         if (terminated && run >= min_len) {
@@ -50,6 +96,7 @@ void ScanAscii(const ProgramImage& image, std::int32_t min_len, std::int32_t max
                                                   static_cast<std::size_t>(run)));
         }
         i = j + 1;  // past the byte that ended the run, accepted or not
+        if (i >= length) break;
     }
 }
 
@@ -73,18 +120,17 @@ void ScanUnicode(const ProgramImage& image, std::int32_t min_bytes, std::int32_t
                  const CharacterClasses& classes, ComparisonWriter& out) {
     const std::uint8_t* bytes = image.bytes.data();
     const std::int64_t length = image.length;
-    std::vector<bool> allowed(65536);
+    if (length < 3) return;
+    std::vector<std::uint8_t> allowed(65536);
     for (std::uint32_t unit = 1; unit < 65536; ++unit) allowed[unit] = classes.WideAllowed(static_cast<char16_t>(unit));
+    // Bit i: the code unit formed by bytes i and i + 1 is allowed.
+    const OffsetBits bits(length - 1, [&](std::int64_t i) { return allowed[Le16(bytes + i)]; });
     std::u16string text;
 
-    // Every byte offset, odd ones included.
-    for (std::int64_t i = 0; i <= length - 3;) {
-        if (!allowed[Le16(bytes + i)]) {
-            ++i;
-            continue;
-        }
-        std::int64_t j = i + 2;
-        while (j + 2 <= length && allowed[Le16(bytes + j)]) j += 2;
+    // Candidates at every byte offset, odd ones included; a run steps 2 bytes
+    // at a time and the next candidate is just past the unit that ended it.
+    for (std::int64_t i = bits.NextSet(0); i >= 0 && i <= length - 3; i = bits.NextSet(i)) {
+        const std::int64_t j = bits.NextClear(i, 2);
         const bool terminated = j + 2 <= length && Le16(bytes + j) == 0;
         std::int64_t run = j - i;  // bytes
         if (terminated && run >= min_bytes) {
@@ -99,7 +145,8 @@ void ScanUnicode(const ProgramImage& image, std::int32_t min_bytes, std::int32_t
                 text[k] = static_cast<char16_t>(Le16(bytes + start + 2 * static_cast<std::int64_t>(k)));
             out.Add(start, text);
         }
-        i = j + 2;  // just past the unit that ended the run
+        i = j + 2;
+        if (i >= length) break;
     }
 }
 

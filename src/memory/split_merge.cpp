@@ -240,8 +240,8 @@ CommandResult MergeByPosition(const SharedState& state) {
         bool pending = false;
         bool at_end = false;
     };
-    Input ok{&files.first, &files.first_name};
-    Input no{&files.second, &files.second_name};
+    Input ok{&files.first, &files.first_name, {}};
+    Input no{&files.second, &files.second_name, {}};
     for (;;) {
         for (Input* input : {&ok, &no}) {
             if (input->pending || input->at_end) continue;

@@ -82,6 +82,42 @@ TEST(ScanAscii, PlainWayMatchesTheRunReader) {
     }
 }
 
+TEST(ScanUnicode, PlainWayMatchesTheRunReader) {
+    std::mt19937 rng(5);
+    SharedState state = DeliveredState();
+    for (int round = 0; round < 60; ++round) {
+        Bytes bytes(1 + rng() % 300);
+        const std::uint8_t alphabet[] = {0, 0, 0, 'a', 'b', '\t', 1, 0x4E};
+        for (std::size_t k = 0; k < bytes.size(); ++k) bytes.PutByte(k, alphabet[rng() % 8]);
+        ProgramImage image = ImageOf(bytes);
+        ComparisonWriter fast(state.escape_map, state.code_page), slow(state.escape_map, state.code_page);
+        const std::int32_t min = 2 * (1 + rng() % 3), max = 2 * (1 + rng() % 6);
+        ScanUnicode(image, min, max, state.classes, fast);
+        for (std::int64_t i = 0; i <= image.length - 3;) {
+            image.position = static_cast<std::int32_t>(i);
+            image.step = 0;
+            ASSERT_TRUE(ReadCodeUnit(image));
+            if (image.code_unit == 0 || !state.classes.WideAllowed(image.code_unit)) {
+                ++i;
+                continue;
+            }
+            bool terminated = false;
+            std::u16string text = ReadUnicodeRun(image, state.classes, terminated);
+            const std::int64_t run = 2 * static_cast<std::int64_t>(text.size());
+            if (terminated && run >= min) {
+                std::int64_t start = i;
+                if (run > max) {
+                    start = i + run - max;
+                    text = text.substr(text.size() - max / 2);
+                }
+                slow.Add(start, text);
+            }
+            i += run + 2;
+        }
+        ASSERT_EQ(fast.Bytes(), slow.Bytes()) << "round " << round;
+    }
+}
+
 TEST(ScanUnicode, PlainWayCases) {
     const ScanCase cases[] = {
         {"AB at offset 40", Bytes(50, 0xF0).PutWideZ(40, u"AB"), {{40, u"AB"}}},

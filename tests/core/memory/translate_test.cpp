@@ -31,7 +31,9 @@ TEST_F(TranslateNewVersionTest, OldComparisonFileTranslatesByPairKey) {
                   Crlf({"", "120:Open", "Öffnen", "", "250:Close", "Close", "", "300:Open", "Öffnen"}));
         EXPECT_EQ(state_.BackupFileName, Backup());
         EXPECT_EQ(Exists(Backup()), !c.delete_backup);
-        if (!c.delete_backup) EXPECT_EQ(Read(Backup()), before);
+        if (!c.delete_backup) {
+            EXPECT_EQ(Read(Backup()), before);
+        }
         EXPECT_TRUE(SharedTranslationTable().关键字组().empty());
     }
 }
