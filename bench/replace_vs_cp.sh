@@ -4,7 +4,9 @@
 #   tralkin-cli replace   (on a fresh copy of the program file every run)
 #   cp                    (of the same file)
 # timed by hyperfine in the same run. Prints both times and the ratio
-# replace / cp. Target: at most 4.
+# replace / cp. Target: at most 4. The comparison is not quite even, on
+# purpose: replace fsyncs its new file before renaming it into place (the
+# rewrite protocol), cp leaves its copy to the kernel's write-back.
 #
 #   bench/replace_vs_cp.sh [path/to/tralkin-cli] [strings] [megabytes]
 #
@@ -63,11 +65,15 @@ hyperfine --warmup 1 --runs "${RUNS:-10}" --prepare "$prepare" \
   --command-name "tralkin-cli replace" "$cli --codepage 936 replace $work/program.exe $work/program.exe.a.txt --kind ascii" \
   --command-name "cp" "cp $work/program.exe $work/copy.exe"
 
+# The median is the figure that counts: on a shared machine the mean follows
+# the few runs that waited for someone else's disk writes.
 perl -MJSON::PP -e '
   local $/; open(my $f, "<", $ARGV[0]) or die; my $r = decode_json(<$f>)->{results};
-  my ($replace, $cp) = map { $_->{mean} } @$r;
+  my ($replace, $cp) = map { $_->{median} } @$r;
+  my ($replace_mean, $cp_mean) = map { $_->{mean} } @$r;
   my ($replace_min, $cp_min) = map { $_->{min} } @$r;
-  printf "replace %.3f s, cp %.3f s, ratio %.2f (target <= 4)\n", $replace, $cp, $replace / $cp;
+  printf "median: replace %.3f s, cp %.3f s, ratio %.2f (target <= 4)\n", $replace, $cp, $replace / $cp;
+  printf "mean:   replace %.3f s, cp %.3f s, ratio %.2f\n", $replace_mean, $cp_mean, $replace_mean / $cp_mean;
   # The fastest runs, less disturbed by other work on the machine.
   printf "fastest: replace %.3f s, cp %.3f s, ratio %.2f\n", $replace_min, $cp_min, $replace_min / $cp_min;
 ' "$work/times.json"

@@ -1,6 +1,13 @@
 #include "extract/comparison_file.h"
 
+#include <algorithm>
+#include <sys/mman.h>
+
 #include <charconv>
+#include <cstdint>
+#include <cstring>
+#include <exception>
+#include <type_traits>
 
 #include "config/numeric.h"
 #include "core/file_rewrite.h"
@@ -27,6 +34,16 @@ ComparisonWriter::ComparisonWriter(const EscapeMap& map, const CodePage& code_pa
     for (char16_t c : probe) joined += ascii_form_[c];
     WriteEscapedLine(map_, nullptr, probe);
     if (code_page_.Encode(probe) != joined) ascii_fast_ = false;
+    // The compact tables of the plain-entry road.
+    char_flags_.fill(kNotAscii);
+    for (std::size_t c = 0; c < 128; ++c) {
+        if (ascii_form_[c].size() > form_[c].size()) ascii_fast_ = false;
+        form_size_[c] = static_cast<std::uint8_t>(std::min(ascii_form_[c].size(), form_[c].size()));
+        std::memcpy(form_[c].data(), ascii_form_[c].data(), form_size_[c]);
+        char_flags_[c] = identity_[c] ? 0 : kEscaped;
+    }
+    prefix_plain_ = identity_['-'] && identity_[':'];
+    for (char d = '0'; d <= '9'; ++d) prefix_plain_ = prefix_plain_ && identity_[static_cast<unsigned char>(d)];
 }
 
 void ComparisonWriter::AppendLine(std::u16string_view line) {
@@ -54,7 +71,77 @@ void ComparisonWriter::AppendPrefix(std::int64_t position) {
     scratch_ += u':';
 }
 
+template <typename Char>
+bool ComparisonWriter::AppendPlainEntry(std::int64_t position, const Char* text, std::size_t size) {
+    // Lines of characters below 128 are the concatenation of each
+    // character's escaped, encoded form; most characters stand for themselves.
+    auto flags_of = [this](std::make_unsigned_t<Char> c) -> std::uint8_t {
+        if constexpr (sizeof(Char) == 1) {
+            return char_flags_[c];
+        } else {
+            return c < 256 ? char_flags_[c] : kNotAscii;
+        }
+    };
+    // Most texts are plain throughout: a loop that stops at the first other character.
+    std::size_t plain = 0;
+    while (plain < size && flags_of(static_cast<std::make_unsigned_t<Char>>(text[plain])) == 0) ++plain;
+    std::uint8_t flags = 0;
+    for (std::size_t k = plain; k < size; ++k) flags |= flags_of(static_cast<std::make_unsigned_t<Char>>(text[k]));
+    if (flags & kNotAscii) return false;
+    std::size_t text_size = size;
+    if (flags & kEscaped) {
+        text_size = 0;
+        for (std::size_t k = 0; k < size; ++k) text_size += form_size_[static_cast<std::size_t>(text[k])];
+    }
+    char digits[24];
+    const auto [digits_end, ec] = std::to_chars(digits, digits + sizeof digits, position);
+    const std::size_t digit_count = static_cast<std::size_t>(digits_end - digits);
+    std::size_t prefix_size = digit_count + 1;
+    if (!prefix_plain_) {
+        prefix_size = form_size_[':'];
+        for (const char* d = digits; d != digits_end; ++d) prefix_size += form_size_[static_cast<unsigned char>(*d)];
+    }
+
+    const std::size_t old_size = bytes_.size();
+    bytes_.resize(old_size + 2 + prefix_size + text_size + 2 + text_size + 2);
+    char* o = bytes_.data() + old_size;
+    auto put = [&o, this](std::size_t c) {
+        std::memcpy(o, form_[c].data(), form_size_[c]);
+        o += form_size_[c];
+    };
+    *o++ = '\r';
+    *o++ = '\n';
+    if (prefix_plain_) {
+        std::memcpy(o, digits, digit_count);
+        o += digit_count;
+        *o++ = ':';
+    } else {
+        for (const char* d = digits; d != digits_end; ++d) put(static_cast<unsigned char>(*d));
+        put(':');
+    }
+    char* const text_start = o;
+    if (!(flags & kEscaped)) {
+        if constexpr (sizeof(Char) == 1) {
+            std::memcpy(o, text, size);
+        } else {
+            for (std::size_t k = 0; k < size; ++k) o[k] = static_cast<char>(text[k]);
+        }
+        o += size;
+    } else {
+        for (std::size_t k = 0; k < size; ++k) put(static_cast<std::size_t>(text[k]));
+    }
+    *o++ = '\r';
+    *o++ = '\n';
+    std::memcpy(o, text_start, text_size);
+    o += text_size;
+    *o++ = '\r';
+    *o++ = '\n';
+    ++entries_;
+    return true;
+}
+
 bool ComparisonWriter::Add(std::int64_t position, std::u16string_view text) {
+    if (ascii_fast_ && !text.empty() && AppendPlainEntry(position, text.data(), text.size())) return true;
     return AddEntry(position, text, text);
 }
 
@@ -63,36 +150,10 @@ bool ComparisonWriter::AddLatin1(std::int64_t position, std::string_view bytes) 
         ++refused_;
         return false;
     }
-    bool ascii = ascii_fast_;
-    for (char b : bytes)
-        if (static_cast<unsigned char>(b) >= 128) {
-            ascii = false;
-            break;
-        }
-    if (!ascii) {
-        std::u16string text(bytes.size(), u'\0');
-        for (std::size_t k = 0; k < bytes.size(); ++k) text[k] = static_cast<unsigned char>(bytes[k]);
-        return AddEntry(position, text, text);
-    }
-    bytes_ += "\r\n";
-    AppendPrefix(position);
-    for (char16_t c : scratch_) bytes_ += ascii_form_[c];
-    const std::size_t text_start = bytes_.size();
-    // Stretches that stand for themselves go in whole.
-    for (std::size_t k = 0; k < bytes.size();) {
-        std::size_t plain = k;
-        while (plain < bytes.size() && identity_[static_cast<unsigned char>(bytes[plain])]) ++plain;
-        bytes_.append(bytes.data() + k, plain - k);
-        if (plain == bytes.size()) break;
-        bytes_ += ascii_form_[static_cast<unsigned char>(bytes[plain])];
-        k = plain + 1;
-    }
-    const std::size_t text_end = bytes_.size();
-    bytes_ += "\r\n";
-    bytes_.append(bytes_, text_start, text_end - text_start);
-    bytes_ += "\r\n";
-    ++entries_;
-    return true;
+    if (ascii_fast_ && AppendPlainEntry(position, bytes.data(), bytes.size())) return true;
+    std::u16string text(bytes.size(), u'\0');
+    for (std::size_t k = 0; k < bytes.size(); ++k) text[k] = static_cast<unsigned char>(bytes[k]);
+    return AddEntry(position, text, text);
 }
 
 bool ComparisonWriter::AddEntry(std::int64_t position, std::u16string_view source,
@@ -108,6 +169,22 @@ bool ComparisonWriter::AddEntry(std::int64_t position, std::u16string_view sourc
     AppendLine(translation);
     ++entries_;
     return true;
+}
+
+void ComparisonWriter::Reserve(std::size_t bytes) {
+    // Only a hint: untouched capacity costs address space, not memory.
+    try {
+        bytes_.reserve(bytes);
+    } catch (const std::exception&) {
+        return;
+    }
+#ifdef MADV_HUGEPAGE
+    // Large pages for a large output: far fewer page faults while it fills.
+    constexpr std::uintptr_t kHuge = std::uintptr_t{1} << 21;
+    const auto first = (reinterpret_cast<std::uintptr_t>(bytes_.data()) + kHuge - 1) & ~(kHuge - 1);
+    const auto last = (reinterpret_cast<std::uintptr_t>(bytes_.data()) + bytes_.capacity()) & ~(kHuge - 1);
+    if (last > first) (void)::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#endif
 }
 
 Status ComparisonWriter::Commit(const std::filesystem::path& file) const { return WriteFileAtomic(file, bytes_); }

@@ -41,6 +41,10 @@ public:
     // or translation for the reason above.
     bool AddEntry(std::int64_t position, std::u16string_view source, std::u16string_view translation);
 
+    // Room for about `bytes` of output, so a large scan does not copy its
+    // output while it grows; a hint that may be ignored.
+    void Reserve(std::size_t bytes);
+
     [[nodiscard]] std::int64_t EntryCount() const { return entries_; }
     [[nodiscard]] std::int64_t RefusedCount() const { return refused_; }
     [[nodiscard]] const std::string& Bytes() const { return bytes_; }
@@ -51,6 +55,10 @@ public:
 private:
     void AppendLine(std::u16string_view line);
     void AppendPrefix(std::int64_t position);
+    // The whole entry when every character of text is below 128 (and the
+    // per-character table is sound); false, nothing appended, otherwise.
+    template <typename Char>
+    bool AppendPlainEntry(std::int64_t position, const Char* text, std::size_t size);
 
     const EscapeMap& map_;
     const CodePage& code_page_;
@@ -59,6 +67,12 @@ private:
     std::array<std::string, 128> ascii_form_;
     std::array<bool, 128> identity_{};  // the character stands for itself
     bool ascii_fast_ = false;
+    // The same forms as small fixed arrays for the plain-entry road.
+    static constexpr std::uint8_t kEscaped = 1, kNotAscii = 2;
+    std::array<std::uint8_t, 256> char_flags_{};
+    std::array<std::uint8_t, 128> form_size_{};
+    std::array<std::array<char, 8>, 128> form_{};
+    bool prefix_plain_ = false;  // digits, '-' and ':' stand for themselves
     std::string bytes_;
     std::u16string scratch_;
     std::int64_t entries_ = 0;

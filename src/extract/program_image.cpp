@@ -1,15 +1,24 @@
 #include "extract/program_image.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <new>
+#include <utility>
 
 namespace tralkin {
 
 namespace {
+
+// From this size on the storage is its own anonymous mapping, aligned to and
+// advised for huge pages; smaller images come from the heap.
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
 
 std::string Quoted(const std::filesystem::path& file) { return "'" + file.string() + "'"; }
 
@@ -38,6 +47,82 @@ struct FileDescriptor {
 
 }  // namespace
 
+ImageBytes::ImageBytes(const ImageBytes& other) { Assign({other.data(), other.size()}); }
+
+ImageBytes& ImageBytes::operator=(const ImageBytes& other) {
+    if (this != &other) Assign({other.data(), other.size()});
+    return *this;
+}
+
+ImageBytes::ImageBytes(ImageBytes&& other) noexcept
+    : data_(std::exchange(other.data_, nullptr)),
+      size_(std::exchange(other.size_, 0)),
+      mapped_(std::exchange(other.mapped_, 0)),
+      base_(std::exchange(other.base_, nullptr)) {}
+
+ImageBytes& ImageBytes::operator=(ImageBytes&& other) noexcept {
+    if (this != &other) {
+        Release();
+        data_ = std::exchange(other.data_, nullptr);
+        size_ = std::exchange(other.size_, 0);
+        mapped_ = std::exchange(other.mapped_, 0);
+        base_ = std::exchange(other.base_, nullptr);
+    }
+    return *this;
+}
+
+ImageBytes::~ImageBytes() { Release(); }
+
+bool ImageBytes::AllocateUninitialised(std::size_t count) {
+    Release();
+    if (count == 0) return true;
+    if (count >= kHugePage) {
+        // One huge page more than asked, so the bytes can start on a huge-page boundary.
+        const std::size_t length = (count + 2 * kHugePage - 1) / kHugePage * kHugePage;
+        void* base = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (base == MAP_FAILED) return false;
+        const auto address = reinterpret_cast<std::uintptr_t>(base);
+        const std::uintptr_t aligned = (address + kHugePage - 1) / kHugePage * kHugePage;
+#ifdef MADV_HUGEPAGE
+        (void)::madvise(reinterpret_cast<void*>(aligned), length - (aligned - address), MADV_HUGEPAGE);
+#endif
+        base_ = base;
+        mapped_ = length;
+        data_ = reinterpret_cast<std::uint8_t*>(aligned);
+    } else {
+        data_ = static_cast<std::uint8_t*>(std::malloc(count));
+        if (data_ == nullptr) return false;
+    }
+    size_ = count;
+    return true;
+}
+
+void ImageBytes::Truncate(std::size_t count) { size_ = std::min(size_, count); }
+
+void ImageBytes::Assign(std::span<const std::uint8_t> bytes) {
+    if (bytes.empty()) {
+        Release();
+        return;
+    }
+    // The source may be this very storage's content only through a copy made first.
+    ImageBytes fresh;
+    if (!fresh.AllocateUninitialised(bytes.size())) throw std::bad_alloc();
+    std::memcpy(fresh.data_, bytes.data(), bytes.size());
+    *this = std::move(fresh);
+}
+
+void ImageBytes::Release() {
+    if (mapped_ != 0) {
+        ::munmap(base_, mapped_);
+    } else {
+        std::free(data_);
+    }
+    data_ = nullptr;
+    base_ = nullptr;
+    size_ = 0;
+    mapped_ = 0;
+}
+
 Status LoadProgramFile(std::filesystem::path& file_name, ProgramImage& image) {
     ReleaseProgramFile(image);
     file_name = TrimBlanks(file_name);
@@ -54,7 +139,14 @@ Status LoadProgramFile(std::filesystem::path& file_name, ProgramImage& image) {
     const std::int64_t size = info.st_size;
     if (size <= 0 || size > kMaxProgramFileSize) return SizeError(file_name, size);
 
-    image.bytes.resize(static_cast<std::size_t>(size));
+    // Read, not mapped: a mapping of a file that another program truncates
+    // meanwhile raises SIGBUS on the next access, and the image must survive
+    // whatever happens to the file. The read costs one copy, about as much
+    // as the page faults of a private mapping whose pages the replace engine
+    // then writes.
+    const FileIdentity before = IdentityOfOpenFile(file.fd);
+    if (!image.bytes.AllocateUninitialised(static_cast<std::size_t>(size)))
+        return Status::Fail("cannot read program file " + Quoted(file_name) + ": " + std::strerror(ENOMEM));
     std::int64_t done = 0;
     while (done < size) {
         const ssize_t got = ::read(file.fd, image.bytes.data() + done, static_cast<std::size_t>(size - done));
@@ -71,8 +163,11 @@ Status LoadProgramFile(std::filesystem::path& file_name, ProgramImage& image) {
         ReleaseProgramFile(image);
         return SizeError(file_name, 0);
     }
-    image.bytes.resize(static_cast<std::size_t>(done));
+    image.bytes.Truncate(static_cast<std::size_t>(done));
     image.length = static_cast<std::int32_t>(done);
+    // Only a file that did not change while it was read vouches for the image.
+    const FileIdentity after = IdentityOfOpenFile(file.fd);
+    if (before.known && after == before && done == size) image.source = before;
     image.position = 0;
     image.step = 4;
     return Status::Ok();
@@ -82,7 +177,7 @@ Status LoadProgramBytes(std::span<const std::uint8_t> data, ProgramImage& image)
     ReleaseProgramFile(image);
     if (data.empty() || static_cast<std::int64_t>(data.size()) > kMaxProgramFileSize)
         return SizeError("<memory>", static_cast<std::int64_t>(data.size()));
-    image.bytes.assign(data.begin(), data.end());
+    image.bytes.Assign(data);
     image.length = static_cast<std::int32_t>(data.size());
     return Status::Ok();
 }
@@ -102,7 +197,8 @@ bool ReadByteAt(ProgramImage& image) {
 }
 
 void ReleaseProgramFile(ProgramImage& image) {
-    std::vector<std::uint8_t>().swap(image.bytes);
+    image.bytes.Release();
+    image.source = {};
     image.length = 0;
     image.position = 0;
     image.step = 4;

@@ -3,6 +3,7 @@
 // before it happens; offsets are signed 32-bit, so files stop at 2 GiB - 1.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <span>
@@ -10,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/file_rewrite.h"
 #include "core/status.h"
 
 namespace tralkin {
@@ -17,8 +19,48 @@ namespace tralkin {
 // Positions in comparison files and image fields are signed 32-bit.
 inline constexpr std::int64_t kMaxProgramFileSize = 0x7FFFFFFF;
 
+// The bytes of an image: like a vector of bytes, but the storage is not
+// zero-filled before the file is read into it (for a 100 MB program file the
+// fill and its page faults cost about as much as the read), and large images
+// ask for huge pages so the read takes a few hundred page faults, not tens of
+// thousands.
+class ImageBytes {
+public:
+    ImageBytes() = default;
+    ImageBytes(const ImageBytes& other);
+    ImageBytes& operator=(const ImageBytes& other);
+    ImageBytes(ImageBytes&& other) noexcept;
+    ImageBytes& operator=(ImageBytes&& other) noexcept;
+    ~ImageBytes();
+
+    [[nodiscard]] std::uint8_t* data() { return data_; }
+    [[nodiscard]] const std::uint8_t* data() const { return data_; }
+    [[nodiscard]] std::size_t size() const { return size_; }
+    [[nodiscard]] bool empty() const { return size_ == 0; }
+    std::uint8_t& operator[](std::size_t i) { return data_[i]; }
+    const std::uint8_t& operator[](std::size_t i) const { return data_[i]; }
+    [[nodiscard]] std::uint8_t* begin() { return data_; }
+    [[nodiscard]] std::uint8_t* end() { return data_ + size_; }
+    [[nodiscard]] const std::uint8_t* begin() const { return data_; }
+    [[nodiscard]] const std::uint8_t* end() const { return data_ + size_; }
+
+    // Storage for `count` bytes whose content is undefined until written;
+    // earlier content is dropped. False (and empty) when memory runs out.
+    [[nodiscard]] bool AllocateUninitialised(std::size_t count);
+    // Keeps the first `count` bytes (count <= size()).
+    void Truncate(std::size_t count);
+    void Assign(std::span<const std::uint8_t> bytes);
+    void Release();
+
+private:
+    std::uint8_t* data_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t mapped_ = 0;  // length of the anonymous mapping; 0: heap storage
+    void* base_ = nullptr;    // start of the anonymous mapping
+};
+
 struct ProgramImage {
-    std::vector<std::uint8_t> bytes;  // the whole file
+    ImageBytes bytes;                 // the whole file
     std::int32_t length = 0;          // number of bytes read
     std::int32_t position = 0;        // file offset where the string under test starts
     std::int32_t step = 4;            // offset from position of the next byte or code unit to read
@@ -26,6 +68,10 @@ struct ProgramImage {
     std::uint8_t byte = 0;            // last byte read by ReadByteAt
     std::int32_t length_field = 0;    // last 4-byte length prefix read by a header test
     std::int32_t byte_count = 0;      // byte count of the last accepted pointer-driven ASCII string
+    // Which file the bytes came from, as it was while it was read; empty for
+    // images built in memory or when the file changed during the read. A
+    // rewrite uses it to copy the unchanged bytes inside the kernel.
+    FileIdentity source;
 
     [[nodiscard]] std::span<const std::uint8_t> View() const {
         return {bytes.data(), static_cast<std::size_t>(length)};

@@ -1,8 +1,9 @@
 // The four scanners and the Search commands behind the four search pages.
 #pragma once
 
-#include <cstdint>
 #include <climits>
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 
 #include "config/settings.h"
@@ -44,6 +45,14 @@ struct ScanRequest {
 // long; a longer run than max_len keeps its rightmost max_len characters.
 void ScanAscii(const ProgramImage& image, std::int32_t min_len, std::int32_t max_len,
                const CharacterClasses& classes, ComparisonWriter& out);
+// The same scan read straight from the file in windows of `window` bytes,
+// so memory stays small whatever the file size; the entries are those of
+// ScanAscii on the whole file. Fails like LoadProgramFile (and trims the
+// file name the same way).
+inline constexpr std::size_t kScanWindow = std::size_t{1} << 20;
+[[nodiscard]] Status ScanAsciiFile(std::filesystem::path& file, std::int32_t min_len, std::int32_t max_len,
+                                   const CharacterClasses& classes, ComparisonWriter& out,
+                                   std::size_t window = kScanWindow);
 void ScanAsciiByPointers(ProgramImage& image, const ImageMap& map, int byte_rule, bool exclude_overlap,
                          const Settings& settings, const CharacterClasses& classes, const CodePage& code_page,
                          ComparisonWriter& out);
@@ -56,6 +65,10 @@ void ScanAsciiByPointers(ProgramImage& image, const ImageMap& map, int byte_rule
 // Plain Unicode scan at every byte offset; lengths in bytes.
 void ScanUnicode(const ProgramImage& image, std::int32_t min_bytes, std::int32_t max_bytes,
                  const CharacterClasses& classes, ComparisonWriter& out);
+// ScanUnicode read straight from the file in windows, as ScanAsciiFile.
+[[nodiscard]] Status ScanUnicodeFile(std::filesystem::path& file, std::int32_t min_bytes, std::int32_t max_bytes,
+                                     const CharacterClasses& classes, ComparisonWriter& out,
+                                     std::size_t window = kScanWindow);
 void ScanUnicodeByPointers(ProgramImage& image, const ImageMap& map, int rule, bool exclude_overlap,
                            const Settings& settings, const CharacterClasses& classes, const CharTable& table,
                            ComparisonWriter& out);

@@ -110,6 +110,11 @@ Status OpenSideFiles(const SharedState& state, const MethodMessages& m, SideFile
     return files.second.Open(files.second_name, state.code_page);
 }
 
+// Either side file in UTF-8 (with its byte-order mark) makes the merged file
+// UTF-8: a name.off of plain digits must not push the texts of its name.dic
+// through a code page that cannot hold them.
+bool WriteAsUtf8(const SideFiles& files) { return files.first.WasUtf8Bom() || files.second.WasUtf8Bom(); }
+
 // MergeOffsets and MergeItems: per line of the first side file, `second_lines`
 // lines of the second, taken exactly as they come (empty lines included).
 CommandResult MergeLineByLine(const SharedState& state, const MethodMessages& m, int second_lines,
@@ -117,7 +122,7 @@ CommandResult MergeLineByLine(const SharedState& state, const MethodMessages& m,
     if (auto missing = MissingSideFiles(state, m)) return *missing;
     SideFiles files;
     if (Status s = OpenSideFiles(state, m, files); !s.ok()) return MergeFailed(m, s);
-    LineWriter out(state.code_page, files.first.WasUtf8Bom());
+    LineWriter out(state.code_page, WriteAsUtf8(files));
     std::u16string head;
     std::u16string text;
     std::u16string translation;
@@ -229,7 +234,7 @@ CommandResult MergeByPosition(const SharedState& state) {
     const bool dictionary = IsDictionaryFile(state.ComparisonFileName);
     SideFiles files;
     if (Status s = OpenSideFiles(state, m, files); !s.ok()) return MergeFailed(m, s);
-    LineWriter out(state.code_page, files.first.WasUtf8Bom());
+    LineWriter out(state.code_page, WriteAsUtf8(files));
 
     // One pending entry per input. A flag marks it, rather than position -1,
     // so an entry with a negative position is neither lost nor stalls the merge.

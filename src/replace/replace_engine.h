@@ -6,9 +6,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "config/settings.h"
 #include "core/command.h"
+#include "core/file_rewrite.h"
 #include "extract/program_image.h"
 
 namespace tralkin {
@@ -48,6 +50,9 @@ struct StringWriteOptions {
     std::string_view pattern;  // from BuildPaddingPattern
     bool PadWithSpaces = false;
     const CodePage* code_page = nullptr;  // for ASCII and Delphi strings
+    // When set, every range of the image a writer touched is appended, so the
+    // rewrite can copy the rest of the file inside the kernel.
+    std::vector<ByteRange>* changes = nullptr;
 };
 
 // Write one verified entry (span from VerifyEntry) into the image: the span is
@@ -85,5 +90,10 @@ struct ReplaceCounts {
 class LineReader;
 [[nodiscard]] ReplaceCounts ApplyEntries(LineReader& comparison, ProgramImage& image, const ReplaceOptions& options,
                                          const SharedState& state);
+// The same over the bytes of a comparison file, read as a LineReader would
+// read them; the ranges written are appended to `changes` when given.
+[[nodiscard]] ReplaceCounts ApplyComparisonBytes(std::string_view comparison, ProgramImage& image,
+                                                 const ReplaceOptions& options, const SharedState& state,
+                                                 std::vector<ByteRange>* changes = nullptr);
 
 }  // namespace tralkin

@@ -38,6 +38,9 @@ struct CommandSpec {
     bool off_thread = true;
     // Restore and test without their file end where they are.
     bool move_on_failure = true;
+    // Restore and test show their message once the page is enabled again;
+    // every other command shows it while its page is still disabled.
+    bool message_after_enable = false;
     std::function<CommandResult(const Environment&)> run;
     // On the UI thread, after the message and before the page is enabled.
     std::function<void(const CommandResult&)> after;

@@ -91,9 +91,18 @@ QStringList BuildFilterList(const QString& filter) {
     QStringList list;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         if (parts[i].isEmpty() && parts[i + 1].isEmpty()) break;
+        const QString& caption = parts[i];
         QString patterns = parts[i + 1];
+        // A caption that already names its pattern ("EXE File(*.exe)") is
+        // shown as it is; the platform takes the pattern from its last
+        // parentheses.
+        if (caption.endsWith(QLatin1Char('(') + patterns + QLatin1Char(')'))) {
+            patterns.replace(u';', u' ');
+            list << caption.left(caption.size() - parts[i + 1].size() - 1) + patterns + QLatin1Char(')');
+            continue;
+        }
         patterns.replace(u';', u' ');
-        list << QStringLiteral("%1 (%2)").arg(parts[i], patterns);
+        list << QStringLiteral("%1 (%2)").arg(caption, patterns);
     }
     return list;
 }

@@ -14,6 +14,8 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QProgressBar>
+#include <QPropertyAnimation>
+#include <QGuiApplication>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
@@ -21,6 +23,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
 
 #include "config/ini.h"
 #include "config/messages.h"
@@ -128,6 +131,7 @@ MainWindow::MainWindow(AppContext& context, MessageBoxes& boxes, Shell& shell, Q
     : QMainWindow(parent), context_(context), boxes_(boxes), shell_(shell), rep_min_box_(this), rep_max_box_(this) {
     setObjectName(QStringLiteral("主窗体"));
     setWindowTitle(ProgramTitle());
+    slide_animation_ = SlideAnimationWanted();
     environment_ = std::make_unique<GuiEnvironment>(this, boxes_, context_.messages, [this](double fraction) {
         if (!busy_) return;
         busy_->setRange(0, 1000);
@@ -155,7 +159,9 @@ void MainWindow::BuildMenus() {
         action->setShortcut(QKeySequence(QString::fromLatin1(item.shortcut)));
         action->setCheckable(true);
         connect(action, &QAction::triggered, this, [this, page] {
-            ShowPage(page);
+            // A shortcut can still reach a page's item while a command runs
+            // off the UI thread; the page of that command stays in front.
+            if (!running_) ShowPage(page);
             // A click toggles the tick; the tick belongs to the page in front.
             page_actions_[page]->setChecked(current_page_ == page);
         });
@@ -432,6 +438,8 @@ void MainWindow::WireOptions() {
     ascii_overlap_->setEnabled(ascii_mode_->currentIndex() > 0);
     connect(delphi_mode_, &QComboBox::currentIndexChanged, this,
             [this](int index) { delphi_unrestricted_ = index != 0; });
+    connect(search_mode_, &QComboBox::currentIndexChanged, this,
+            [this](int index) { vb_unrestricted_ = index != 0; });
     connect(decision_kind_, &QComboBox::currentIndexChanged, this, [this](int index) { DecisionKindClicked(index); });
     if (rep_min_) {
         rep_min_box_.初始化(rep_min_, findChild<QToolButton*>(QStringLiteral("RepMinU")),
@@ -461,8 +469,17 @@ void MainWindow::WireCommands() {
         spec.run = [search, request, &state](const Environment& env) { return search(request, state, env); };
         RunCommand(std::move(spec));
     };
-    connect(button(kPageSearchStr, "查找"), &QPushButton::clicked, this,
-            [=, this] { scan(&SearchVB, search_mode_, nullptr); });
+    connect(button(kPageSearchStr, "查找"), &QPushButton::clicked, this, [=, this] {
+        // Like the Delphi list, the VB list's click sets the unrestricted flag.
+        CommandSpec spec;
+        spec.check = Check::kProgram;
+        ScanRequest request;
+        request.program_file = state.ProgramFileName;
+        request.comparison_file = state.ComparisonFileName;
+        request.mode = vb_unrestricted_ ? 1 : 0;
+        spec.run = [request, &state](const Environment& env) { return SearchVB(request, state, env); };
+        RunCommand(std::move(spec));
+    });
     connect(button(kPageSearchUni, "查找UniCode"), &QPushButton::clicked, this,
             [=, this] { scan(&SearchUnicode, unicode_mode_, unicode_overlap_); });
     connect(button(kPageSearchAsc, "查找ASCII"), &QPushButton::clicked, this,
@@ -486,9 +503,11 @@ void MainWindow::WireCommands() {
         return options;
     };
     auto reset_range = [this](const CommandResult& result) {
-        // After every replace run the range of selective replace spans the entries read.
-        if (result.entries_read < 0) return;
-        const auto count = static_cast<std::int32_t>(std::min<std::int64_t>(result.entries_read, INT32_MAX));
+        // After every replace run the range of selective replace spans the
+        // entries read; a run that read none (its files could not be read)
+        // leaves the empty range 1 to 0.
+        const auto count =
+            static_cast<std::int32_t>(std::clamp<std::int64_t>(result.entries_read, 0, INT32_MAX));
         rep_min_box_.初始化(rep_min_, findChild<QToolButton*>(QStringLiteral("RepMinU")),
                            findChild<QToolButton*>(QStringLiteral("RepMinL")), 1, count, 1);
         rep_max_box_.初始化(rep_max_, findChild<QToolButton*>(QStringLiteral("RepMaxU")),
@@ -518,6 +537,7 @@ void MainWindow::WireCommands() {
     connect(button(kPageProTest, "还原"), &QPushButton::clicked, this, [=, this, &state] {
         CommandSpec spec;
         spec.move_on_failure = false;
+        spec.message_after_enable = true;
         spec.run = [&state](const Environment&) { return RestoreProgramFile(state); };
         RunCommand(std::move(spec));
     });
@@ -525,6 +545,7 @@ void MainWindow::WireCommands() {
         CommandSpec spec;
         spec.off_thread = false;
         spec.move_on_failure = false;
+        spec.message_after_enable = true;
         spec.run = [&state, this](const Environment&) { return TestProgramFile(state, shell_); };
         RunCommand(std::move(spec));
     });
@@ -649,13 +670,46 @@ void MainWindow::ChooseLanguage(int index) {
 void MainWindow::ShowPage(int page) {
     if (page == current_page_ || page < 0 || page >= kPages) return;
     if (current_page_ >= 0) {
-        frames_[current_page_]->hide();
+        SlidePage(false);
         SetPageActive(current_page_, false);
     }
     current_page_ = page;
     SetPageActive(page, true);
     LoadPageBoxes(page);
-    frames_[page]->show();
+    SlidePage(true);
+}
+
+bool MainWindow::SlideAnimationWanted() {
+    // Offscreen and minimal platforms (the tests, screenshots) change pages at once.
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal") &&
+           qEnvironmentVariableIsEmpty("TRALKIN_NO_ANIMATION");
+}
+
+void MainWindow::SlidePage(bool show) {
+    QGroupBox* frame = frames_[current_page_];
+    if (slide_ && slide_->state() == QAbstractAnimation::Running) slide_->setCurrentTime(slide_->duration());
+    if (!show) {
+        // The leaving page goes at once; only the arriving one slides.
+        frame->hide();
+        return;
+    }
+    frame->show();
+    if (!slide_animation_ || !isVisible()) return;
+    // Where the layout puts the page is where the slide ends.
+    centralWidget()->layout()->activate();
+    const QPoint home = frame->pos();
+    if (!slide_) {
+        slide_ = new QPropertyAnimation(this);
+        slide_->setPropertyName("pos");
+        slide_->setDuration(180);
+        slide_->setEasingCurve(QEasingCurve::OutCubic);
+    }
+    slide_->setTargetObject(frame);
+    slide_->setStartValue(QPoint(home.x() + centralWidget()->width(), home.y()));
+    slide_->setEndValue(home);
+    frame->move(slide_->startValue().toPoint());
+    slide_->start();
 }
 
 void MainWindow::SetPageActive(int page, bool active) {
@@ -930,11 +984,12 @@ void MainWindow::RunCommand(CommandSpec spec) {
 void MainWindow::FinishCommand(const CommandSpec& spec, const CommandResult& result) {
     busy_->hide();
     const QString text = Render(result.message);
-    if (!text.isEmpty()) boxes_.Show(text);
+    if (!spec.message_after_enable && !text.isEmpty()) boxes_.Show(text);
     if (spec.after) spec.after(result);
     running_->setEnabled(true);
     menuBar()->setEnabled(true);
     running_ = nullptr;
+    if (spec.message_after_enable && !text.isEmpty()) boxes_.Show(text);
     if (result.ok || spec.move_on_failure) {
         const int next = context_.state.AutoFormChange[current_page_];
         ShowPage(next);  // a target outside the pages leaves this one in front

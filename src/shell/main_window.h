@@ -22,6 +22,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QProgressBar;
+class QPropertyAnimation;
 class QPushButton;
 class QToolButton;
 class QUrl;
@@ -52,6 +53,12 @@ public:
     void PresetReplaceKind();
     void PresetDecisionKind();
     void SetWindowTitle(const QString& caption);
+    // The slide of the page CurrentPage in (show) or out; a short animation
+    // where the platform draws, none where it does not.
+    void SlidePage(bool show);
+    [[nodiscard]] static bool SlideAnimationWanted();
+    void SetSlideAnimation(bool on) { slide_animation_ = on; }
+    [[nodiscard]] bool SlideAnimation() const { return slide_animation_; }
     [[nodiscard]] bool CheckProgramInputs(bool check_comparison);
     [[nodiscard]] bool CheckComparisonInputs(bool with_dictionary);
     void InitRangeBoxes();
@@ -80,6 +87,7 @@ public:
     [[nodiscard]] 数字输入框& RepMinBox() { return rep_min_box_; }
     [[nodiscard]] 数字输入框& RepMaxBox() { return rep_max_box_; }
     [[nodiscard]] bool DelphiUnrestricted() const { return delphi_unrestricted_; }
+    [[nodiscard]] bool VBUnrestricted() const { return vb_unrestricted_; }
     [[nodiscard]] bool MeasureFitInBytes() const { return measure_fit_in_bytes_; }
 
     // The text of a message of the current language.
@@ -159,8 +167,11 @@ private:
     int current_page_ = -1;
     QString page_extension_;
     bool delphi_unrestricted_ = false;   // the Delphi scan's unrestricted flag
+    bool vb_unrestricted_ = false;       // the VB scan's unrestricted flag
     bool measure_fit_in_bytes_ = false;  // MeasureFitInBytes, from 替换判断方式
     bool syncing_ = false;
+    bool slide_animation_ = false;
+    QPropertyAnimation* slide_ = nullptr;
 
     QWidget* running_ = nullptr;  // the page disabled by the command that runs
     std::unique_ptr<GuiEnvironment> environment_;

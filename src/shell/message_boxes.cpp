@@ -6,13 +6,29 @@ namespace tralkin {
 
 QString ProgramTitle() { return QStringLiteral("Tralkin"); }
 
+std::unique_ptr<QMessageBox> BuildMessageBox(QWidget* owner, const QString& text, const QString& title,
+                                             bool question) {
+    // Plain boxes like the Delphi layout's: no icon, the program's title by default.
+    auto box = std::make_unique<QMessageBox>(QMessageBox::NoIcon, title.isEmpty() ? ProgramTitle() : title, text,
+                                             QMessageBox::NoButton, owner);
+    if (question) {
+        box->setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        // The questions guard long or risky runs: Enter alone must not start them.
+        box->setDefaultButton(QMessageBox::Cancel);
+        box->setEscapeButton(QMessageBox::Cancel);
+    } else {
+        box->setStandardButtons(QMessageBox::Ok);
+        box->setDefaultButton(QMessageBox::Ok);
+    }
+    return box;
+}
+
 void QtMessageBoxes::Show(const QString& text, const QString& title) {
-    QMessageBox::information(owner_, title.isEmpty() ? ProgramTitle() : title, text, QMessageBox::Ok);
+    BuildMessageBox(owner_, text, title, false)->exec();
 }
 
 bool QtMessageBoxes::Ask(const QString& text, const QString& title) {
-    return QMessageBox::question(owner_, title.isEmpty() ? ProgramTitle() : title, text,
-                                 QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok) == QMessageBox::Ok;
+    return BuildMessageBox(owner_, text, title, true)->exec() == QMessageBox::Ok;
 }
 
 }  // namespace tralkin

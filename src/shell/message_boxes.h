@@ -3,7 +3,9 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 
+class QMessageBox;
 class QWidget;
 
 namespace tralkin {
@@ -13,7 +15,7 @@ public:
     virtual ~MessageBoxes() = default;
     // A box with an OK button only. An empty title means the program's title.
     virtual void Show(const QString& text, const QString& title = {}) = 0;
-    // An OK/Cancel question; true means OK.
+    // An OK/Cancel question, Cancel being the default; true means OK.
     virtual bool Ask(const QString& text, const QString& title = {}) = 0;
 };
 
@@ -28,6 +30,11 @@ public:
 private:
     QWidget* owner_;
 };
+
+// The box the real adapter shows: OK only, or an OK/Cancel question whose
+// default button is Cancel.
+[[nodiscard]] std::unique_ptr<QMessageBox> BuildMessageBox(QWidget* owner, const QString& text, const QString& title,
+                                                           bool question);
 
 // The program's title: the default title of every box and the first part of
 // the window title.

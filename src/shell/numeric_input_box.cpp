@@ -50,7 +50,19 @@ bool 数字输入框::eventFilter(QObject* watched, QEvent* event) {
         auto* key = static_cast<QKeyEvent*>(event);
         // Only typed characters are filtered: Delete, the arrows and the
         // shortcuts without text pass. Backspace is a character and is dropped.
-        if (key->key() == Qt::Key_Delete) return false;
+        // Enter, Esc and Tab belong to the dialog (default button, cancel,
+        // next control), which sees them before any box does.
+        switch (key->key()) {
+        case Qt::Key_Delete:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Escape:
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+            return false;
+        default:
+            break;
+        }
         const QString text = key->text();
         if (text.isEmpty()) return false;
         for (QChar c : text)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -47,6 +48,13 @@ bool WriteEntry(LineWriter& writer, std::u16string_view key, std::u16string_view
 using EntryExtractor = std::function<void(std::u16string_view line, LineWriter& writer, std::int64_t& entries)>;
 
 CommandResult RunSearch(const SharedState& state, int done_message, const EntryExtractor& extract) {
+    // The dictionary is written whole, without a backup: naming the text file
+    // itself as the dictionary would replace the text by its own extract.
+    std::error_code ignored;
+    if (std::filesystem::equivalent(state.ProgramFileName, state.ComparisonFileName, ignored))
+        return CommandResult::Failed(Message::Text(u"The text dictionary (" + PathText(state.ComparisonFileName) +
+                                                   u") is the text file itself; choose another dictionary name. "
+                                                   u"Nothing was written."));
     LineReader reader;
     if (Status s = reader.Open(state.ProgramFileName, state.code_page); !s.ok())
         return CommandResult::Failed(Message::Text(u"The text file cannot be read: " + FromUtf8(s.error)));

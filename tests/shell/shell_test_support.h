@@ -1,6 +1,7 @@
 // What the desktop program's tests share: a program folder built in a
 // temporary directory, a message-box adapter that records instead of
-// showing, and a shell that records what it was asked to start.
+// showing, a shell that records what it was asked to start, and file
+// dialogs answered by the test.
 #pragma once
 
 #include <QDir>
@@ -9,12 +10,14 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "config/startup.h"
 #include "core/shell.h"
 #include "shell/app_context.h"
+#include "shell/file_dialogs.h"
 #include "shell/main_window.h"
 #include "shell/message_boxes.h"
 
@@ -22,7 +25,10 @@ namespace tralkin::testing {
 
 class RecordingMessageBoxes : public MessageBoxes {
 public:
-    void Show(const QString& text, const QString& title = {}) override { shown << text; }
+    void Show(const QString& text, const QString& title = {}) override {
+        shown << text;
+        if (on_show) on_show(text);
+    }
     bool Ask(const QString& text, const QString& title = {}) override {
         asked << text;
         if (answers.empty()) return true;
@@ -33,6 +39,7 @@ public:
     QStringList shown;
     QStringList asked;
     std::deque<bool> answers;  // OK (true) or Cancel for the next questions
+    std::function<void(const QString&)> on_show;  // looks at the window while a box is up
 };
 
 class RecordingShell : public Shell {
@@ -48,6 +55,18 @@ public:
     std::vector<LaunchRequest> started;
     std::vector<LaunchRequest> opened;
 };
+
+// The file dialogs' next answer and the last question they were asked, once
+// AnswerFileDialogsFromTest() has replaced the platform dialog.
+inline FileDialogAnswer g_answer;
+inline FileDialogQuery g_query;
+
+inline void AnswerFileDialogsFromTest() {
+    SetFileDialogBackend([](const FileDialogQuery& query) {
+        g_query = query;
+        return g_answer;
+    });
+}
 
 // Writes `text` (UTF-8) to dir/name, creating folders.
 inline void WriteTextFile(const QString& dir, const QString& name, const QString& text) {

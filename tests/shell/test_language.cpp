@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "config/ini.h"
+#include "shell/builtin_captions.h"
 #include "shell/language.h"
 #include "shell_test_support.h"
 
@@ -48,6 +49,28 @@ private slots:
         } else {
             QCOMPARE(clicks.count(), 0);
         }
+    }
+
+    void builtinCaptions_data() {
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("restore") << 20013 << "还 原";
+        QTest::newRow("test") << 20014 << "测 试";
+        QTest::newRow("range minimum") << 20016 << "最小：";
+        QTest::newRow("range maximum") << 20017 << "最大：";
+        QTest::newRow("replace text") << 20020 << "替换文本资源";
+        QTest::newRow("search text") << 20024 << "查找文本资源";
+        QTest::newRow("edit") << 20064 << "编辑对照文件";
+        QTest::newRow("padding") << 20067 << "多余补空格";
+        QTest::newRow("replace") << 20068 << "替换字串";
+        QTest::newRow("selective replace") << 20015 << "选择性替换";
+        QTest::newRow("text file label") << 20027 << "文本文件名：";
+        QTest::newRow("dictionary label") << 20026 << "字典文件名：";
+    }
+    void builtinCaptions() {
+        QFETCH(int, number);
+        QFETCH(QString, caption);
+        QCOMPARE(BuiltinCaption(number), caption);
     }
 
     void dependentOptionFollowsTheList() {

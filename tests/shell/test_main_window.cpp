@@ -7,10 +7,12 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QtTest>
 
 #include "shell/file_dialogs.h"
+#include "shell/language.h"
 #include "shell/numeric_input_box.h"
 #include "shell_test_support.h"
 
@@ -28,10 +30,6 @@ T* PageControl(MainWindow& window, int page, const char* name) {
 
 QString StripAmpersands(QString text) { return text.remove(u'&'); }
 
-// The next answer of the file dialog and the last question it was asked.
-FileDialogAnswer g_answer;
-FileDialogQuery g_query;
-
 // Clicks a command button and waits until its frame has finished.
 bool RunButton(MainWindow& window, int page, const char* name) {
     QSignalSpy finished(&window, &MainWindow::commandFinished);
@@ -45,12 +43,7 @@ class MainWindowTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() {
-        SetFileDialogBackend([](const FileDialogQuery& q) {
-            g_query = q;
-            return g_answer;
-        });
-    }
+    void initTestCase() { AnswerFileDialogsFromTest(); }
 
     void pageTable_data() {
         QTest::addColumn<int>("page");
@@ -117,6 +110,26 @@ private slots:
         QCOMPARE(w.window->findChild<QAction*>("SearchAsc")->shortcut(), QKeySequence("Ctrl+A"));
         QCOMPARE(w.window->findChild<QAction*>("ProTest")->shortcut(), QKeySequence("F5"));
         QCOMPARE(w.window->findChild<QAction*>("About")->shortcut(), QKeySequence("F2"));
+    }
+
+    void slideIsInstantHereAndInterruptible() {
+        WindowUnderTest w;
+        MainWindow& window = *w.window;
+        // The tests' platform changes pages at once.
+        QVERIFY(!window.SlideAnimation());
+        window.SetSlideAnimation(true);
+        window.show();
+        window.ShowPage(0);
+        const QPoint home = window.Frame(7)->pos();
+        QVERIFY(!window.Frame(0)->isHidden());
+        // A page change during a slide ends that slide where the page belongs.
+        window.ShowPage(1);
+        QVERIFY(window.Frame(0)->isHidden());
+        QCOMPARE(window.Frame(0)->pos(), home);
+        QVERIFY(!window.Frame(1)->isHidden());
+        int visible = 0;
+        for (int p = 0; p < MainWindow::kPages; ++p) visible += window.Frame(p)->isHidden() ? 0 : 1;
+        QCOMPARE(visible, 1);
     }
 
     void showPageIgnoresCurrentAndOutOfRange_data() {
@@ -359,6 +372,109 @@ private slots:
         QCOMPARE(window.RepMinBox().值(), 1);
         QCOMPARE(window.RepMinBox().Maximum(), 2);
         QCOMPARE(window.RepMaxBox().值(), 2);
+    }
+
+    // Restore and test show their message with the page enabled again; the
+    // other commands show theirs while the page is still disabled.
+    void messageAndPageState_data() {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("backup");   // app.bin.bak present
+        QTest::addColumn<bool>("program");  // app.bin present
+        QTest::addColumn<int>("message");
+        QTest::addColumn<bool>("enabled");  // the page's state while the box is up
+        QTest::newRow("restore") << 11 << "还原" << true << true << 80060 << true;
+        QTest::newRow("restore without backup") << 11 << "还原" << false << true << 80061 << true;
+        QTest::newRow("test without program") << 11 << "测试" << false << false << 80054 << true;
+        QTest::newRow("ASCII scan") << 7 << "查找ASCII" << false << true << 80006 << false;
+    }
+    void messageAndPageState() {
+        QFETCH(int, page);
+        QFETCH(QString, button);
+        QFETCH(bool, backup);
+        QFETCH(bool, program);
+        QFETCH(int, message);
+        QFETCH(bool, enabled);
+        WindowUnderTest w(QStringLiteral("AutoFormChange=11:7\n"));
+        if (program) WriteTextFile(w.folder.Path(), "app.bin", QStringLiteral("%1Hello World%1").arg(QChar(0)));
+        if (backup) WriteTextFile(w.folder.Path(), "app.bin.bak", QStringLiteral("old"));
+        w.window->ProgramBox(7)->setText(w.folder.Path("app.bin"));
+        w.window->ComparisonBox(7)->setText(w.folder.Path("app.bin.a.txt"));
+        w.window->ShowPage(page);
+        QList<bool> states;
+        w.boxes.on_show = [&](const QString&) { states << w.window->Frame(page)->isEnabled(); };
+        QVERIFY(RunButton(*w.window, page, button.toUtf8().constData()));
+        QCOMPARE(w.boxes.shown.size(), 1);
+        QVERIFY2(w.boxes.shown.first().startsWith(w.Render(message)), qPrintable(w.boxes.shown.first()));
+        QCOMPARE(states, QList<bool>{enabled});
+        QVERIFY(w.window->Frame(page)->isEnabled());
+        // A restore that found its backup moves on; one without a backup stays.
+        if (page == 11) QCOMPARE(w.window->CurrentPage(), message == 80060 ? 7 : 11);
+    }
+
+    void unrestrictedFlagsFollowTheirLists_data() {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QStringList>("values");  // applied in turn
+        QTest::addColumn<QList<bool>>("flags");   // the flag after each
+        // A language file may give a third item; every item but the first is unrestricted,
+        // and a position the list does not hold keeps the flag.
+        const QStringList values{"1,L,U,More", "2,L,U,More", "7,L", "0,L,U"};
+        QTest::newRow("VB") << "查找模式" << values << QList<bool>{true, true, true, false};
+        QTest::newRow("Delphi") << "Delphi字串查找模式" << values << QList<bool>{true, true, true, false};
+    }
+    void unrestrictedFlagsFollowTheirLists() {
+        QFETCH(QString, list);
+        QFETCH(QStringList, values);
+        QFETCH(QList<bool>, flags);
+        WindowUnderTest w;
+        QVERIFY(!w.window->VBUnrestricted());
+        QVERIFY(!w.window->DelphiUnrestricted());
+        auto* combo = w.window->findChild<QComboBox*>(list);
+        for (qsizetype i = 0; i < values.size(); ++i) {
+            ApplyControlText(combo, values[i]);
+            const bool flag = list == "查找模式" ? w.window->VBUnrestricted() : w.window->DelphiUnrestricted();
+            QVERIFY2(flag == flags[i], qPrintable(values[i]));
+        }
+    }
+
+    void failedReplaceLeavesTheEmptyRange() {
+        WindowUnderTest w;
+        MainWindow& window = *w.window;
+        // A folder passes the existence check but cannot be loaded as a program file.
+        QDir(w.folder.Path()).mkdir("app.exe");
+        WriteTextFile(w.folder.Path(), "app.exe.a.txt", QStringLiteral("\r\n5:Hello\r\nHallo\r\n"));
+        window.ShowPage(1);
+        window.ProgramBox(1)->setText(w.folder.Path("app.exe"));
+        window.ComparisonBox(1)->setText(w.folder.Path("app.exe.a.txt"));
+        window.RepMinBox().值(3);
+        QVERIFY(RunButton(window, 1, "替换"));
+        QCOMPARE(w.boxes.shown.size(), 1);
+        QCOMPARE(window.RepMinBox().值(), 1);
+        QCOMPARE(window.RepMinBox().Maximum(), 0);
+        QCOMPARE(window.RepMaxBox().值(), 0);
+        QCOMPARE(window.RepMaxBox().Minimum(), 1);
+    }
+
+    void pageStaysWhileItsCommandRuns() {
+        WindowUnderTest w;
+        QSemaphore go;
+        CommandSpec spec;
+        spec.run = [&go](const Environment&) {
+            go.acquire();
+            return CommandResult::Done({});
+        };
+        QSignalSpy finished(w.window.get(), &MainWindow::commandFinished);
+        w.window->RunCommand(std::move(spec));
+        QVERIFY(w.window->CommandRunning());
+        w.window->PageAction(0)->trigger();  // as a shortcut would
+        QCOMPARE(w.window->CurrentPage(), 7);
+        QVERIFY(w.window->PageAction(7)->isChecked());
+        QVERIFY(!w.window->PageAction(0)->isChecked());
+        go.release();
+        QVERIFY(finished.count() > 0 || finished.wait(60000));
+        QCOMPARE(w.window->CurrentPage(), 7);
+        w.window->PageAction(0)->trigger();
+        QCOMPARE(w.window->CurrentPage(), 0);
     }
 
     void questionsAnsweredOnTheUiThread() {

@@ -1,5 +1,6 @@
 // The numeric input box, the settings dialog and the file dialogs.
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QToolButton>
 #include <QtTest>
@@ -13,21 +14,11 @@
 using namespace tralkin;
 using namespace tralkin::testing;
 
-namespace {
-FileDialogAnswer g_answer;
-FileDialogQuery g_query;
-}  // namespace
-
 class WidgetsTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() {
-        SetFileDialogBackend([](const FileDialogQuery& q) {
-            g_query = q;
-            return g_answer;
-        });
-    }
+    void initTestCase() { AnswerFileDialogsFromTest(); }
 
     void numericBox_data() {
         QTest::addColumn<int>("minimum");
@@ -123,12 +114,65 @@ private slots:
         QCOMPARE(ReadFileBytes(folder.Path("Tralkin.ini")), before);
     }
 
+    void settingsDialogKeys_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QString>("written");  // ASCIIMaxLen afterwards
+        QTest::newRow("Enter in a number box: OK") << int(Qt::Key_Return) << int(QDialog::Accepted) << "301";
+        QTest::newRow("keypad Enter: OK") << int(Qt::Key_Enter) << int(QDialog::Accepted) << "301";
+        QTest::newRow("Esc in a number box: Cancel") << int(Qt::Key_Escape) << int(QDialog::Rejected) << "300";
+    }
+    void settingsDialogKeys() {
+        QFETCH(int, key);
+        QFETCH(int, result);
+        QFETCH(QString, written);
+        ProgramFolder folder(QStringLiteral("ASCIIMaxLen=300\n"));
+        AppContext context(folder.AppDir());
+        QVERIFY(StartUp(context.state, context.ini, context.messages).ok());
+        RecordingMessageBoxes boxes;
+        {
+            设置 dialog(context, boxes, nullptr);
+            dialog.show();
+            dialog.findChild<QToolButton*>("cu5")->click();
+            QTest::keyClick(dialog.findChild<QLineEdit*>("t5"), static_cast<Qt::Key>(key));
+            QCOMPARE(dialog.result(), result);
+            QVERIFY(dialog.isHidden());
+        }
+        QCOMPARE(QString::fromStdU16String(ReadBack(folder, u"ASCIIMaxLen")), written);
+    }
+
+    void messageBoxes_data() {
+        QTest::addColumn<bool>("question");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("buttons");
+        QTest::addColumn<int>("default_button");
+        QTest::newRow("plain box") << false << "" << int(QMessageBox::Ok) << int(QMessageBox::Ok);
+        QTest::newRow("titled box") << false << "出错" << int(QMessageBox::Ok) << int(QMessageBox::Ok);
+        QTest::newRow("question: Cancel by default")
+            << true << "" << int(QMessageBox::Ok | QMessageBox::Cancel) << int(QMessageBox::Cancel);
+    }
+    void messageBoxes() {
+        QFETCH(bool, question);
+        QFETCH(QString, title);
+        QFETCH(int, buttons);
+        QFETCH(int, default_button);
+        const auto box = BuildMessageBox(nullptr, "text", title, question);
+        QCOMPARE(box->windowTitle(), title.isEmpty() ? ProgramTitle() : title);
+        QCOMPARE(box->text(), QStringLiteral("text"));
+        QCOMPARE(box->icon(), QMessageBox::NoIcon);
+        QCOMPARE(int(box->standardButtons()), buttons);
+        QCOMPARE(int(box->standardButton(box->defaultButton())), default_button);
+    }
+
     void filterText_data() {
         QTest::addColumn<QString>("filter");
         QTest::addColumn<QStringList>("list");
         QTest::newRow("bars") << "Programs|*.exe;*.dll|All|*.*" << QStringList{"Programs (*.exe *.dll)", "All (*.*)"};
         QTest::newRow("colons") << "Programs:*.exe;*.dll:All:*.*" << QStringList{"Programs (*.exe *.dll)", "All (*.*)"};
         QTest::newRow("empty") << "" << QStringList{};
+        QTest::newRow("caption naming its pattern") << "EXE File(*.exe)|*.exe" << QStringList{"EXE File(*.exe)"};
+        QTest::newRow("caption naming two patterns")
+            << "Programs(*.exe;*.dll):*.exe;*.dll" << QStringList{"Programs(*.exe *.dll)"};
     }
     void filterText() {
         QFETCH(QString, filter);

@@ -1,6 +1,10 @@
 // The walking scanners on small byte layouts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <random>
+
 #include "extract/scanners.h"
 #include "core/extract/extract_test_util.h"
 
@@ -216,6 +220,209 @@ TEST(ScanVB, Cases) {
         ComparisonWriter out(state.escape_map, state.code_page);
         ScanVB(image, state.settings, c.unrestricted, state.classes, out);
         EXPECT_EQ(FoundOf(out, state), c.expected);
+    }
+}
+
+// ---- the plain scans read in windows against the rules walked byte by byte ----
+
+// The plain ASCII rules one offset at a time: a run of allowed bytes ended by
+// a 0, at least min_len long, its rightmost max_len characters kept; the
+// next start is after the byte that ended the run.
+void ReferenceAscii(const std::vector<std::uint8_t>& b, std::int32_t min_len, std::int32_t max_len,
+                    const CharacterClasses& classes, ComparisonWriter& out) {
+    const std::int64_t n = static_cast<std::int64_t>(b.size());
+    auto allowed = [&](std::int64_t p) { return b[p] != 0 && classes.ByteAllowed(b[p]); };
+    for (std::int64_t i = 0; i < n;) {
+        if (!allowed(i)) {
+            ++i;
+            continue;
+        }
+        std::int64_t j = i;
+        while (j < n && allowed(j)) ++j;
+        std::int64_t run = j - i;
+        if (j < n && b[j] == 0 && run >= min_len) {
+            std::int64_t start = i;
+            if (run > max_len) {
+                const std::int64_t keep = std::max<std::int64_t>(max_len, 0);
+                start = i + run - keep;
+                run = keep;
+            }
+            out.AddLatin1(start, std::string_view(reinterpret_cast<const char*>(b.data() + start),
+                                                  static_cast<std::size_t>(run)));
+        }
+        i = j + 1;
+    }
+}
+
+// The plain Unicode rules one offset at a time: a candidate at every byte
+// offset, steps of one code unit, the next candidate just past the unit
+// that ended a run.
+void ReferenceUnicode(const std::vector<std::uint8_t>& b, std::int32_t min_bytes, std::int32_t max_bytes,
+                      const CharacterClasses& classes, ComparisonWriter& out) {
+    const std::int64_t n = static_cast<std::int64_t>(b.size());
+    auto unit = [&](std::int64_t p) { return static_cast<char16_t>(b[p] | (b[p + 1] << 8)); };
+    auto allowed = [&](std::int64_t p) { return p + 2 <= n && unit(p) != 0 && classes.WideAllowed(unit(p)); };
+    for (std::int64_t i = 0; i + 2 <= n;) {
+        if (!allowed(i)) {
+            ++i;
+            continue;
+        }
+        std::int64_t j = i;
+        while (allowed(j)) j += 2;
+        std::int64_t run = j - i;
+        if (j + 2 <= n && unit(j) == 0 && run >= min_bytes) {
+            std::int64_t start = i;
+            if (run > max_bytes) {
+                const std::int64_t keep = std::max<std::int64_t>(max_bytes / 2, 0) * 2;
+                start = i + run - keep;
+                run = keep;
+            }
+            std::u16string text;
+            for (std::int64_t k = start; k < start + run; k += 2) text += unit(k);
+            out.Add(start, text);
+        }
+        i = j + 2;
+    }
+}
+
+struct PlainScanInput {
+    std::string name;
+    std::vector<std::uint8_t> bytes;
+    std::int32_t min, max;  // ASCII: characters; Unicode: bytes
+    std::size_t window;
+};
+
+// Runs the scan on the image, and from a file in the given window, and
+// compares both with the reference: same bytes, same refused count.
+template <typename Reference, typename ImageScan, typename FileScan>
+void ExpectPlainScansAgree(const PlainScanInput& input, const SharedState& state, Reference reference,
+                           ImageScan image_scan, FileScan file_scan) {
+    SCOPED_TRACE(testing::Message() << input.name << " (" << input.bytes.size() << " bytes, min " << input.min
+                                    << ", max " << input.max << ", window " << input.window << ")");
+    ComparisonWriter expected(state.escape_map, state.code_page), from_image(state.escape_map, state.code_page),
+        from_file(state.escape_map, state.code_page);
+    reference(input.bytes, input.min, input.max, state.classes, expected);
+    ProgramImage image;
+    ASSERT_TRUE(LoadProgramBytes(input.bytes, image).ok());
+    image_scan(image, input.min, input.max, state.classes, from_image);
+    TempFolder folder;
+    std::filesystem::path file = folder / "program.bin";
+    WriteBytes(file, std::string(input.bytes.begin(), input.bytes.end()));
+    ASSERT_TRUE(file_scan(file, input.min, input.max, state.classes, from_file, input.window).ok());
+    EXPECT_EQ(from_image.Bytes(), expected.Bytes());
+    EXPECT_EQ(from_file.Bytes(), expected.Bytes());
+    EXPECT_EQ(from_file.RefusedCount(), expected.RefusedCount());
+    EXPECT_EQ(from_image.RefusedCount(), expected.RefusedCount());
+}
+
+std::vector<std::uint8_t> RandomBytes(std::mt19937& rng, std::size_t size, const std::vector<std::uint8_t>& alphabet) {
+    std::vector<std::uint8_t> bytes(size);
+    for (auto& b : bytes) b = alphabet[rng() % alphabet.size()];
+    return bytes;
+}
+
+TEST(PlainScans, WindowedFileScansMatchTheRulesOnRandomInput) {
+    std::mt19937 rng(11);
+    const std::size_t windows[] = {64, 100, 128, 256, kScanWindow};
+    const std::int32_t lengths[] = {-3, 0, 1, 2, 3, 5, 8, 64, 130, 0x7FFFFFFF};
+    struct Classes {
+        const char* name;
+        std::u16string extra;  // marked on top of the delivered classes
+        std::vector<std::uint8_t> alphabet;
+    };
+    // The last two make the allowed units more than every pairing of their
+    // bytes, and allow units whose low or high byte is 0.
+    const Classes class_sets[] = {
+        {"delivered", u"", {0, 0, 0, 'a', 'b', '\t', '\\', 1, 0x4E, 0xE9}},
+        {"Latin-1 letter", u"\u00e9", {0, 0, 'a', 0xE9, 0xE9, 0, 1, 0xFF}},
+        {"CJK units", u"\u4e00\u4e2d\u0100", {0, 0, 0, 0x4E, 0x2D, 0x01, 'a', 0xFF}},
+    };
+    for (const auto& set : class_sets) {
+        SharedState state = DeliveredState();
+        MarkCharacters(state.classes, set.extra);
+        for (int round = 0; round < 40; ++round) {
+            PlainScanInput input{std::string(set.name) + " round " + std::to_string(round),
+                                 RandomBytes(rng, 1 + rng() % 1500, set.alphabet),
+                                 lengths[rng() % std::size(lengths)], lengths[rng() % std::size(lengths)],
+                                 windows[rng() % std::size(windows)]};
+            ExpectPlainScansAgree(input, state, ReferenceAscii, ScanAscii,
+                                  [](auto&&... a) { return ScanAsciiFile(a...); });
+            ExpectPlainScansAgree(input, state, ReferenceUnicode, ScanUnicode,
+                                  [](auto&&... a) { return ScanUnicodeFile(a...); });
+        }
+    }
+}
+
+TEST(PlainScans, StringsAcrossWindowEdgesAtTheMaximumAndAtTheEnd) {
+    SharedState state = DeliveredState();
+    MarkCharacters(state.classes, u"\u4e2d");
+    const std::size_t window = 128;
+    auto ascii_at = [](std::size_t size, std::size_t offset, std::string_view text, bool terminated) {
+        std::vector<std::uint8_t> b(size, 0xF0);
+        for (std::size_t k = 0; k < text.size() && offset + k < size; ++k) b[offset + k] = text[k];
+        if (terminated && offset + text.size() < size) b[offset + text.size()] = 0;
+        return b;
+    };
+    auto wide_at = [](std::size_t size, std::size_t offset, std::u16string_view text, bool terminated) {
+        std::vector<std::uint8_t> b(size, 0xF0);
+        for (std::size_t k = 0; k < text.size() && offset + 2 * k + 1 < size; ++k) {
+            b[offset + 2 * k] = static_cast<std::uint8_t>(text[k]);
+            b[offset + 2 * k + 1] = static_cast<std::uint8_t>(text[k] >> 8);
+        }
+        for (std::size_t k = 0; terminated && k < 2 && offset + 2 * text.size() + k < size; ++k)
+            b[offset + 2 * text.size() + k] = 0;
+        return b;
+    };
+    const std::string long_text(300, 'x');
+    const std::u16string long_wide(300, u'\u4e2d');
+    std::vector<PlainScanInput> ascii = {
+        {"ends right at a window edge", ascii_at(400, 120, "abcdefgh", true), 2, 512, window},
+        {"terminator is the first byte of a window", ascii_at(400, 120, "abcdefg", true), 2, 512, window},
+        {"starts at a window edge", ascii_at(400, 128, "abc", true), 2, 512, window},
+        {"longer than a window, cut to the maximum", ascii_at(800, 50, long_text, true), 2, 200, window},
+        {"exactly the maximum across an edge", ascii_at(400, 100, std::string(64, 'm'), true), 2, 64, window},
+        {"one longer than the maximum", ascii_at(400, 100, std::string(65, 'm'), true), 2, 64, window},
+        {"terminator is the last byte of the file", ascii_at(10, 2, "abcdefg", true), 2, 512, window},
+        {"run reaches the end of the file", ascii_at(300, 290, "abcdefghij", false), 2, 512, window},
+        {"file of exactly one window", ascii_at(128, 100, "abcdefghijklmnopqrstuvwxyz", true), 2, 512, window},
+    };
+    std::vector<PlainScanInput> wide = {
+        {"ends right at a window edge", wide_at(400, 120, u"abcd", true), 2, 512, window},
+        {"odd offset across an edge", wide_at(400, 121, u"abcdefgh", true), 2, 512, window},
+        {"terminator straddles a window edge", wide_at(400, 119, u"abcd", true), 2, 512, window},
+        {"longer than a window, cut to the maximum", wide_at(900, 51, long_wide, true), 2, 256, window},
+        {"exactly the maximum across an edge", wide_at(400, 100, std::u16string(32, u'm'), true), 2, 64, window},
+        {"one longer than the maximum", wide_at(400, 100, std::u16string(33, u'm'), true), 2, 64, window},
+        {"terminator is the last unit of the file", wide_at(12, 2, u"abcd", true), 2, 512, window},
+        {"run reaches the end of the file", wide_at(300, 288, u"abcdef", false), 2, 512, window},
+        {"a run on the other parity hides the start", wide_at(400, 126, u"\u4e2d\u4e2d\u4e2d", true), 2, 512, window},
+    };
+    for (const auto& input : ascii)
+        ExpectPlainScansAgree(input, state, ReferenceAscii, ScanAscii, [](auto&&... a) { return ScanAsciiFile(a...); });
+    for (const auto& input : wide)
+        ExpectPlainScansAgree(input, state, ReferenceUnicode, ScanUnicode,
+                              [](auto&&... a) { return ScanUnicodeFile(a...); });
+}
+
+TEST(PlainScans, UnreadableFilesFailNamingTheFile) {
+    SharedState state = DeliveredState();
+    TempFolder folder;
+    WriteBytes(folder / "empty.exe", "");
+    const struct {
+        std::filesystem::path file;
+        const char* reason;
+    } cases[] = {{folder / "missing.exe", "cannot open"}, {folder / "empty.exe", "is empty"},
+                 {folder.path(), "not a regular file"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.string());
+        ComparisonWriter out(state.escape_map, state.code_page);
+        std::filesystem::path file = c.file;
+        const Status ascii = ScanAsciiFile(file, 2, 512, state.classes, out);
+        EXPECT_NE(ascii.error.find(c.reason), std::string::npos) << ascii.error;
+        EXPECT_NE(ascii.error.find(c.file.filename().string()), std::string::npos) << ascii.error;
+        file = c.file;
+        EXPECT_NE(ScanUnicodeFile(file, 2, 512, state.classes, out).error.find(c.reason), std::string::npos);
+        EXPECT_EQ(out.Bytes(), "");
     }
 }
 

@@ -5,9 +5,7 @@
 namespace tralkin {
 namespace {
 
-using testing_memory::Crlf;
-using testing_memory::MemoryFilesTest;
-using testing_memory::Numbers;
+using namespace testing_memory;
 
 class ClearRedundantTest : public MemoryFilesTest {};
 
@@ -83,7 +81,7 @@ TEST_F(ClearRedundantTest, MissingPredefinedListLeavesTheFileUntouched) {
     const CommandResult result = ClearPredefined(state_);
 
     EXPECT_FALSE(result.ok);
-    EXPECT_NE(testing_memory::LiteralText(result.message).find(u"NoSuchList.txt"), std::u16string::npos);
+    EXPECT_NE(LiteralText(result.message).find(u"NoSuchList.txt"), std::u16string::npos);
     EXPECT_EQ(Read(Comparison()), before);
     EXPECT_EQ(Read(Backup()), "earlier backup");
 }

@@ -5,9 +5,7 @@
 namespace tralkin {
 namespace {
 
-using testing_memory::Crlf;
-using testing_memory::MemoryFilesTest;
-using testing_memory::Numbers;
+using namespace testing_memory;
 
 class FormatConversionTest : public MemoryFilesTest {};
 

@@ -12,8 +12,7 @@
 namespace tralkin {
 namespace {
 
-using testing_memory::Crlf;
-using testing_memory::MemoryFilesTest;
+using namespace testing_memory;
 namespace fs = std::filesystem;
 
 class RewriteFaultTest : public MemoryFilesTest {

@@ -5,15 +5,24 @@
 namespace tralkin {
 namespace {
 
-using testing_memory::Crlf;
-using testing_memory::LiteralText;
-using testing_memory::MemoryFilesTest;
-using testing_memory::Numbers;
+using namespace testing_memory;
 namespace fs = std::filesystem;
+
+// The two side files of a method, each by its suffix and contents.
+struct SideFiles {
+    const char* first_suffix;
+    std::string first;
+    const char* second_suffix;
+    std::string second;
+};
 
 class SplitMergeTest : public MemoryFilesTest {
 protected:
     fs::path Side(const char* suffix) const { return SideFileName(Comparison(), std::u16string(suffix, suffix + std::char_traits<char>::length(suffix))); }
+    void WriteSides(const std::string& comparison_name, const SideFiles& sides) {
+        Write(comparison_name + sides.first_suffix, sides.first);
+        Write(comparison_name + sides.second_suffix, sides.second);
+    }
 };
 
 TEST_F(SplitMergeTest, SplitWritesTheSideFiles) {
@@ -22,24 +31,22 @@ TEST_F(SplitMergeTest, SplitWritesTheSideFiles) {
         std::int32_t method;
         bool in_bytes;
         std::string comparison;
-        const char* first_suffix;
-        std::string first;
-        const char* second_suffix;
-        std::string second;
+        SideFiles sides;
         int message;
     };
     const Case cases[] = {
-        {"offsets", 0, false, Crlf({"", "1024:Open", "Öffnen", "", "", "77:a:b:c", "x"}), ".off", Crlf({"1024", "77"}),
-         ".dic", Crlf({"Open", "Öffnen", "a:b:c", "x"}), 80014},
-        {"items", 1, false, Crlf({"", "1024:Open", "Öffnen", "", "77:a:b:c", "x"}), ".1", Crlf({"1024:Open", "77:a:b:c"}),
-         ".2", Crlf({"Öffnen", "x"}), 80018},
+        {"offsets", 0, false, Crlf({"", "1024:Open", "Öffnen", "", "", "77:a:b:c", "x"}),
+         {".off", Crlf({"1024", "77"}), ".dic", Crlf({"Open", "Öffnen", "a:b:c", "x"})}, 80014},
+        {"items", 1, false, Crlf({"", "1024:Open", "Öffnen", "", "77:a:b:c", "x"}),
+         {".1", Crlf({"1024:Open", "77:a:b:c"}), ".2", Crlf({"Öffnen", "x"})}, 80018},
         {"fit in code units", 2, false,
-         Crlf({"", "1:Open", "Öffnen", "", "2:Cancel", "Abbruch", "", "3:File", "Datei", "", "4:Quit", "Ende"}), ".ok",
-         Crlf({"", "4:Quit", "Ende"}), ".not",
-         Crlf({"", "1:Open", "Öffnen", "", "2:Cancel", "Abbruch", "", "3:File", "Datei"}), 80014},
-        {"fit measures the escaped form", 2, false, Crlf({"", "1:a\\tb", "abcd", "", "2:ab", "a\\t"}), ".ok",
-         Crlf({"", "1:a\\tb", "abcd"}), ".not", Crlf({"", "2:ab", "a\\t"}), 80014},
-        {"an empty file gives empty side files", 0, false, "", ".off", "", ".dic", "", 80014},
+         Crlf({"", "1:Open", "Öffnen", "", "2:Cancel", "Abbruch", "", "3:File", "Datei", "", "4:Quit", "Ende"}),
+         {".ok", Crlf({"", "4:Quit", "Ende"}), ".not",
+          Crlf({"", "1:Open", "Öffnen", "", "2:Cancel", "Abbruch", "", "3:File", "Datei"})},
+         80014},
+        {"fit measures the escaped form", 2, false, Crlf({"", "1:a\\tb", "abcd", "", "2:ab", "a\\t"}),
+         {".ok", Crlf({"", "1:a\\tb", "abcd"}), ".not", Crlf({"", "2:ab", "a\\t"})}, 80014},
+        {"an empty file gives empty side files", 0, false, "", {".off", "", ".dic", ""}, 80014},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -47,8 +54,8 @@ TEST_F(SplitMergeTest, SplitWritesTheSideFiles) {
         const CommandResult result = SplitComparisonFile(state_, c.method, c.in_bytes);
         EXPECT_TRUE(result.ok);
         EXPECT_EQ(Numbers(result.message), std::vector<int>{c.message});
-        EXPECT_EQ(Read(Side(c.first_suffix)), c.first);
-        EXPECT_EQ(Read(Side(c.second_suffix)), c.second);
+        EXPECT_EQ(Read(Side(c.sides.first_suffix)), c.sides.first);
+        EXPECT_EQ(Read(Side(c.sides.second_suffix)), c.sides.second);
         EXPECT_EQ(Read(Comparison()), c.comparison);  // a split never changes the comparison file
     }
 }
@@ -111,32 +118,30 @@ TEST_F(SplitMergeTest, MergeInputs) {
     struct Case {
         const char* name;
         std::int32_t method;
-        const char* first_suffix;
-        std::string first;
-        const char* second_suffix;
-        std::string second;
+        SideFiles sides;
         std::string comparison_name;
         std::string expected;
     };
     const Case cases[] = {
-        {"offsets take lines exactly as they come", 0, ".off", Crlf({"1", "2"}), ".dic", Crlf({"a", "", "b", "c", "d"}),
+        {"offsets take lines exactly as they come", 0, {".off", Crlf({"1", "2"}), ".dic", Crlf({"a", "", "b", "c", "d"})},
          "app.exe.a.txt", Crlf({"", "1:a", "", "", "2:b", "c"})},
-        {"surplus dictionary lines are ignored", 0, ".off", Crlf({"5"}), ".dic", Crlf({"a", "b", "c"}), "app.exe.a.txt",
+        {"surplus dictionary lines are ignored", 0, {".off", Crlf({"5"}), ".dic", Crlf({"a", "b", "c"})}, "app.exe.a.txt",
          Crlf({"", "5:a", "b"})},
-        {"position merge: ties write name.not first", 2, ".ok", Crlf({"", "10:a", "A", "", "30:c", "C"}), ".not",
-         Crlf({"", "20:b", "B", "30:d", "D"}), "app.exe.a.txt",
+        {"position merge: ties write name.not first", 2,
+         {".ok", Crlf({"", "10:a", "A", "", "30:c", "C"}), ".not", Crlf({"", "20:b", "B", "30:d", "D"})}, "app.exe.a.txt",
          Crlf({"", "10:a", "A", "", "20:b", "B", "", "30:d", "D", "", "30:c", "C"})},
-        {"position merge of a dictionary file: name.not first", 2, ".ok", Crlf({"", "a", "A", "", "b", "B"}), ".not",
-         Crlf({"", "c", "C"}), "m.dic", Crlf({"", "c", "C", "", "a", "A", "", "b", "B"})},
-        {"negative and missing positions are kept", 2, ".ok", Crlf({"", "-5:a", "A", "", "x:b", "B"}), ".not",
-         Crlf({"", "3:c", "C"}), "app.exe.a.txt", Crlf({"", "-5:a", "A", "", "x:b", "B", "", "3:c", "C"})},
-        {"an empty side file", 2, ".ok", "", ".not", Crlf({"", "3:c", "C"}), "app.exe.a.txt", Crlf({"", "3:c", "C"})},
+        {"position merge of a dictionary file: name.not first", 2,
+         {".ok", Crlf({"", "a", "A", "", "b", "B"}), ".not", Crlf({"", "c", "C"})}, "m.dic",
+         Crlf({"", "c", "C", "", "a", "A", "", "b", "B"})},
+        {"negative and missing positions are kept", 2,
+         {".ok", Crlf({"", "-5:a", "A", "", "x:b", "B"}), ".not", Crlf({"", "3:c", "C"})}, "app.exe.a.txt",
+         Crlf({"", "-5:a", "A", "", "x:b", "B", "", "3:c", "C"})},
+        {"an empty side file", 2, {".ok", "", ".not", Crlf({"", "3:c", "C"})}, "app.exe.a.txt", Crlf({"", "3:c", "C"})},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         state_.ComparisonFileName = Write(c.comparison_name, "old");
-        Write(c.comparison_name + c.first_suffix, c.first);
-        Write(c.comparison_name + c.second_suffix, c.second);
+        WriteSides(c.comparison_name, c.sides);
         EXPECT_TRUE(MergeComparisonFile(state_, c.method).ok);
         EXPECT_EQ(Read(state_.ComparisonFileName), c.expected);
     }
@@ -183,23 +188,19 @@ TEST_F(SplitMergeTest, FailedMergesKeepTheComparisonFile) {
     struct Case {
         const char* name;
         std::int32_t method;
-        const char* first_suffix;
-        std::string first;
-        const char* second_suffix;
-        std::string second;
+        SideFiles sides;
         std::vector<int> numbers;
     };
     const Case cases[] = {
-        {"name.dic runs out", 0, ".off", Crlf({"1", "2"}), ".dic", Crlf({"a", "b", "c"}), {80024, 80025, 80026}},
-        {"name.2 runs out", 1, ".1", Crlf({"1:a", "2:b"}), ".2", Crlf({"A"}), {80033, 80034, 80035}},
-        {"a side file ends with a lone position line", 2, ".ok", Crlf({"", "1:a", "A", "", "2:b"}), ".not", "",
+        {"name.dic runs out", 0, {".off", Crlf({"1", "2"}), ".dic", Crlf({"a", "b", "c"})}, {80024, 80025, 80026}},
+        {"name.2 runs out", 1, {".1", Crlf({"1:a", "2:b"}), ".2", Crlf({"A"})}, {80033, 80034, 80035}},
+        {"a side file ends with a lone position line", 2, {".ok", Crlf({"", "1:a", "A", "", "2:b"}), ".not", ""},
          {80024, 80025, 80026}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Write("app.exe.a.txt", "as it was");
-        Write(std::string("app.exe.a.txt") + c.first_suffix, c.first);
-        Write(std::string("app.exe.a.txt") + c.second_suffix, c.second);
+        WriteSides("app.exe.a.txt", c.sides);
         const CommandResult result = MergeComparisonFile(state_, c.method);
         EXPECT_FALSE(result.ok);
         EXPECT_EQ(Numbers(result.message), c.numbers);

@@ -5,9 +5,7 @@
 namespace tralkin {
 namespace {
 
-using testing_memory::Crlf;
-using testing_memory::MemoryFilesTest;
-using testing_memory::Numbers;
+using namespace testing_memory;
 
 class TranslateNewVersionTest : public MemoryFilesTest {};
 
@@ -96,7 +94,7 @@ TEST_F(TranslateNewVersionTest, UnreadableMemoryChangesNothing) {
     const CommandResult result = TranslateNewVersion(state_);
 
     EXPECT_FALSE(result.ok);
-    EXPECT_NE(testing_memory::LiteralText(result.message).find(u"missing.dic"), std::u16string::npos);
+    EXPECT_NE(LiteralText(result.message).find(u"missing.dic"), std::u16string::npos);
     EXPECT_EQ(Read(Comparison()), before);
     EXPECT_FALSE(Exists(Backup()));
     EXPECT_TRUE(SharedTranslationTable().关键字组().empty());

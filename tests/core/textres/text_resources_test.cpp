@@ -245,6 +245,32 @@ TEST_F(TextResources, SearchOfUnreadableTextFileFails) {
     EXPECT_FALSE(fs::exists(state_.ComparisonFileName));
 }
 
+TEST_F(TextResources, SearchRefusesToWriteTheDictionaryOverTheTextFile) {
+    const std::string text = CrLf({"[Menu]", "File=&File"});
+    WriteBytes(state_.ProgramFileName, text);
+    fs::create_hard_link(state_.ProgramFileName, dir_ / "link.ini");
+    struct Case {
+        const char* name;
+        fs::path dictionary;
+    } cases[] = {
+        {"the same name", state_.ProgramFileName},
+        {"the same file under another name", dir_ / "link.ini"},
+        {"the same file through another path", dir_ / "." / "lang.ini"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        state_.ComparisonFileName = c.dictionary;
+        for (std::int32_t format : {kTextFormatGeneral, kTextFormatIni, kTextFormatColon}) {
+            SCOPED_TRACE(format);
+            state_.TextResourceFormat = format;
+            CommandResult r = SearchText(state_);
+            EXPECT_FALSE(r.ok);
+            EXPECT_THAT(S(MessageTable().Render(r.message)), ::testing::HasSubstr(c.dictionary.filename().string()));
+            EXPECT_EQ(ReadBytes(state_.ProgramFileName), text);
+        }
+    }
+}
+
 TEST_F(TextResources, FailedDictionaryWriteKeepsOldDictionary) {
     WriteBytes(state_.ProgramFileName, CrLf({"Open"}));
     WriteBytes(state_.ComparisonFileName, "old dictionary");
