@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <chrono>
 #include <cstring>
 #include <mutex>
 #include <random>
-#include <vector>
 
 namespace tralkin {
 namespace {
@@ -94,37 +94,6 @@ bool WriteAt(int fd, std::string_view bytes, std::int64_t offset, std::int64_t c
     return true;
 }
 
-// The changed ranges grown to whole pages, sorted and merged; ranges closer
-// than kMergeGap become one write (one system call costs about as much as
-// copying that many bytes again).
-constexpr std::int64_t kPage = 4096;
-constexpr std::int64_t kMergeGap = 4 * kPage;
-
-std::vector<ByteRange> PagesToWrite(std::span<const ByteRange> changed, std::int64_t size) {
-    std::vector<ByteRange> pages;
-    pages.reserve(changed.size());
-    for (const ByteRange& r : changed) {
-        const std::int64_t first = std::max<std::int64_t>(r.offset, 0);
-        const std::int64_t last = std::min<std::int64_t>(r.offset + r.count, size);
-        if (r.count <= 0 || first >= last) continue;
-        pages.push_back({first / kPage * kPage, std::min(size, (last + kPage - 1) / kPage * kPage)});
-    }
-    // The engine writes in file order as a rule, so the sort is mostly a check.
-    const auto by_offset = [](const ByteRange& a, const ByteRange& b) { return a.offset < b.offset; };
-    if (!std::is_sorted(pages.begin(), pages.end(), by_offset)) std::sort(pages.begin(), pages.end(), by_offset);
-    // Here `count` holds the end offset until the merge is done.
-    std::vector<ByteRange> merged;
-    for (const ByteRange& r : pages) {
-        if (!merged.empty() && r.offset <= merged.back().count + kMergeGap) {
-            merged.back().count = std::max(merged.back().count, r.count);
-        } else {
-            merged.push_back(r);
-        }
-    }
-    for (ByteRange& r : merged) r.count -= r.offset;
-    return merged;
-}
-
 // The temporary file is filled a chunk at a time, and each chunk is handed
 // to the disk at once (sync_file_range, a hint: the fsync that follows is
 // what makes the content safe). The disk then works while the next chunk is
@@ -152,63 +121,9 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
-enum class Filled { kDone, kFallBack, kFailed };
-
-// Fills fd with `bytes` by copying `file` inside the kernel and writing the
-// pages in `pages` (sorted, disjoint) from `bytes`. Only while `file` is still
-// the file described by `identity`: a file changed since it was read would put
-// other bytes beside the changed ones. kFallBack: fd holds at most
-// bytes.size() bytes of no value and the caller writes everything; kFailed:
-// the target cannot take the bytes (errno says why).
-Filled CopyAndPatch(const std::filesystem::path& file, const FileIdentity& identity, int fd, std::string_view bytes,
-                    const std::vector<ByteRange>& pages) {
-    if (!StepAllowed("copy")) return Filled::kFallBack;
-    const int in = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) return Filled::kFallBack;
-    auto finish = [in](Filled outcome) {
-        const int saved = errno;
-        ::close(in);
-        errno = saved;
-        return outcome;
-    };
-    if (IdentityOfOpenFile(in) != identity) return finish(Filled::kFallBack);
-    const auto size = static_cast<std::int64_t>(bytes.size());
-    auto page = pages.begin();
-    for (std::int64_t start = 0; start < size; start += kChunk) {
-        const std::int64_t end = std::min(size, start + kChunk);
-        loff_t in_offset = start;
-        loff_t out_offset = start;
-        while (out_offset < end) {
-            const ssize_t n = ::copy_file_range(in, &in_offset, fd, &out_offset,
-                                                static_cast<std::size_t>(end - out_offset), 0);
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                // A full disk, a quota or a size limit refuses the plain write as well.
-                if (errno == ENOSPC || errno == EDQUOT || errno == EFBIG) return finish(Filled::kFailed);
-                // EXDEV, ENOSYS, EINVAL, EOPNOTSUPP...: no kernel-side copy here.
-                return finish(Filled::kFallBack);
-            }
-            if (n == 0) return finish(Filled::kFallBack);  // the file shrank
-        }
-        if (start == 0 && !StepAllowed("write")) return finish(Filled::kFailed);
-        // The changed pages of this chunk; a range crossing its end goes on in the next.
-        for (; page != pages.end() && page->offset < end; ++page) {
-            const std::int64_t first = std::max(page->offset, start);
-            const std::int64_t last = std::min(page->offset + page->count, end);
-            if (!WriteAt(fd, bytes, first, last - first)) return finish(Filled::kFailed);
-            if (page->offset + page->count > end) break;
-        }
-        StartWriteBack(fd, start, end - start);
-    }
-    if (IdentityOfOpenFile(in) != identity) return finish(Filled::kFallBack);
-    return finish(Filled::kDone);
-}
-
 // Writes `bytes` to a new temporary file beside `file`, flushed to disk, with
-// the permission bits of `file` when it exists. With a source, the unchanged
-// bytes are copied from `file` when that is cheaper.
-Status WriteTemporary(const std::filesystem::path& file, std::string_view bytes, const RewriteSource* source,
-                      std::filesystem::path& temporary) {
+// the permission bits of `file` when it exists.
+Status WriteTemporary(const std::filesystem::path& file, std::string_view bytes, std::filesystem::path& temporary) {
     int error = 0;
     const int fd = CreateUniqueSibling(file, "tmp", temporary, error);
     if (fd < 0) {
@@ -233,27 +148,7 @@ Status WriteTemporary(const std::filesystem::path& file, std::string_view bytes,
         (void)::fchmod(fd, 0666 & ~mask);
     }
 
-    const auto size = static_cast<std::int64_t>(bytes.size());
-    bool written = false;
-    if (source != nullptr && source->identity.known && source->identity.size == size && size > 0) {
-        const std::vector<ByteRange> pages = PagesToWrite(source->changed, size);
-        std::int64_t patched = 0;
-        for (const ByteRange& r : pages) patched += r.count;
-        // Copying first pays only when most pages stay as they were; otherwise
-        // the kernel would copy pages that are written again at once (and on
-        // a filesystem without shared blocks the kernel's copy is no faster
-        // than a write).
-        if (patched <= size / 2) {
-            switch (CopyAndPatch(file, source->identity, fd, bytes, pages)) {
-                case Filled::kFailed: return fail("Cannot write");
-                case Filled::kFallBack: break;
-                case Filled::kDone: written = true; break;
-            }
-        }
-    }
-    // From offset 0 over whatever a refused copy left: the file ends up
-    // exactly `bytes` long, since a copy never goes beyond that.
-    if (!written && (!StepAllowed("write") || !WriteAll(fd, bytes))) return fail("Cannot write");
+    if (!StepAllowed("write") || !WriteAll(fd, bytes)) return fail("Cannot write");
     if (!StepAllowed("fsync") || ::fsync(fd) != 0) return fail("Cannot flush");
     if (::close(fd) != 0) {
         const int saved = errno;
@@ -315,7 +210,7 @@ Status ReadWholeFile(const std::filesystem::path& file, std::string& bytes) {
 
 Status WriteFileAtomic(const std::filesystem::path& file, std::string_view bytes) {
     std::filesystem::path temporary;
-    Status status = WriteTemporary(file, bytes, nullptr, temporary);
+    Status status = WriteTemporary(file, bytes, temporary);
     if (!status.ok()) return status;
     if (!Rename("rename-into-place", temporary, file)) {
         const int saved = errno;
@@ -326,24 +221,7 @@ Status WriteFileAtomic(const std::filesystem::path& file, std::string_view bytes
     return Status::Ok();
 }
 
-FileIdentity IdentityOfOpenFile(int fd) {
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return {};
-    FileIdentity id;
-    id.known = true;
-    id.device = static_cast<std::uint64_t>(info.st_dev);
-    id.inode = static_cast<std::uint64_t>(info.st_ino);
-    id.size = static_cast<std::int64_t>(info.st_size);
-    id.modified_ns = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
-    id.changed_ns = static_cast<std::int64_t>(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec;
-    return id;
-}
-
 Status RewriteWithBackup(const std::filesystem::path& file, std::string_view bytes) {
-    return RewriteWithBackup(file, bytes, RewriteSource{});
-}
-
-Status RewriteWithBackup(const std::filesystem::path& file, std::string_view bytes, const RewriteSource& source) {
     struct stat info {};
     if (::stat(file.c_str(), &info) != 0) {
         return Status::Fail("Cannot open " + Quoted(file) + ": " + Reason(errno));
@@ -354,7 +232,7 @@ Status RewriteWithBackup(const std::filesystem::path& file, std::string_view byt
     const std::filesystem::path backup = BackupNameFor(file);
 
     std::filesystem::path temporary;
-    Status status = WriteTemporary(file, bytes, &source, temporary);
+    Status status = WriteTemporary(file, bytes, temporary);
     if (!status.ok()) return status;
 
     auto give_up = [&](std::string message) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -14,8 +15,6 @@
 #include "text/escape.h"
 
 namespace tralkin {
-
-class LineReader;
 
 struct ComparisonEntry {
     std::int32_t position = 0;
@@ -79,11 +78,45 @@ private:
     std::int64_t refused_ = 0;
 };
 
-// Reads entries by the reading rules: lines empty after unescaping are
-// skipped, the rest pair up (position line, translation line); the position
-// line splits at its first ":" and its leading number is the position.
-// A position line left without a translation line at the end is dropped.
-void ReadComparisonEntries(LineReader& reader, const EscapeMap& map, std::vector<ComparisonEntry>& entries);
+// The lines and entries of a comparison file: the same lines, line ends,
+// byte-order mark, code page and unescaping as a LineReader read through
+// ReadEscapedLine, in one pass over the bytes and without an allocation per
+// line (a comparison file of a large program holds hundreds of thousands of
+// lines, and ASCII lines are most of them).
+class ComparisonLines {
+public:
+    // `bytes`, `code_page` and `escape_map` must outlive the reader.
+    ComparisonLines(std::string_view bytes, const CodePage& code_page, const EscapeMap& escape_map);
+
+    // The next line, decoded and unescaped, without its line end (CR LF, LF
+    // or a lone CR); false at the end of the bytes, `line` then empty.
+    bool Next(std::u16string& line);
+
+    // The next entry by the reading rules: lines empty after unescaping are
+    // skipped, the rest pair up (position line, translation line); the
+    // position line splits at its first ":" and its leading number is the
+    // position. False at the end; a position line left without a
+    // translation line at the end is dropped (but counted).
+    bool NextEntry(ComparisonEntry& entry);
+    // Position lines NextEntry has read, the dropped last one included.
+    [[nodiscard]] std::int64_t PositionLines() const { return position_lines_; }
+
+private:
+    std::string_view bytes_;
+    std::size_t pos_ = 0;
+    const CodePage& code_page_;
+    const EscapeMap& escape_map_;
+    bool utf8_ = false;
+    // ASCII bytes decode to the same code units, as the code page's own
+    // ASCII shortcut (or UTF-8) decodes them.
+    bool ascii_is_identity_ = false;
+    std::u16string line_;
+    std::int64_t position_lines_ = 0;
+};
+
+// All entries of the bytes of a comparison file, appended to `entries`.
+void ReadComparisonEntries(std::string_view bytes, const EscapeMap& map, const CodePage& code_page,
+                           std::vector<ComparisonEntry>& entries);
 [[nodiscard]] Status ReadComparisonFile(const std::filesystem::path& file, const EscapeMap& map,
                                         const CodePage& code_page, std::vector<ComparisonEntry>& entries);
 

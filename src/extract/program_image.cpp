@@ -37,13 +37,9 @@ Status SizeError(const std::filesystem::path& file, std::int64_t size) {
                         " bytes (2 GiB - 1) can be scanned");
 }
 
-// Closes the descriptor on every path out.
-struct FileDescriptor {
-    int fd = -1;
-    ~FileDescriptor() {
-        if (fd >= 0) ::close(fd);
-    }
-};
+Status ReadFailure(const std::filesystem::path& file, int error) {
+    return Status::Fail("cannot read program file " + Quoted(file) + ": " + std::strerror(error));
+}
 
 }  // namespace
 
@@ -123,51 +119,62 @@ void ImageBytes::Release() {
     mapped_ = 0;
 }
 
+ProgramFile::~ProgramFile() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+Status ProgramFile::ReadError(int error) const { return ReadFailure(name_, error); }
+
+Status ProgramFile::EmptyError() const { return SizeError(name_, 0); }
+
+Status OpenProgramFile(std::filesystem::path& file_name, ProgramFile& file) {
+    if (file.fd_ >= 0) ::close(file.fd_);
+    file.fd_ = -1;
+    file.size_ = 0;
+    file_name = TrimBlanks(file_name);
+    file.name_ = file_name;
+    if (file_name.empty()) return Status::Fail("no program file name given");
+    const int fd = ::open(file_name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return Status::Fail("cannot open program file " + Quoted(file_name) + ": " + std::strerror(errno));
+    file.fd_ = fd;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return ReadFailure(file_name, errno);
+    if (!S_ISREG(info.st_mode)) return Status::Fail("program file " + Quoted(file_name) + " is not a regular file");
+    if (info.st_size <= 0 || info.st_size > kMaxProgramFileSize) return SizeError(file_name, info.st_size);
+    file.size_ = info.st_size;
+    return Status::Ok();
+}
+
 Status LoadProgramFile(std::filesystem::path& file_name, ProgramImage& image) {
     ReleaseProgramFile(image);
-    file_name = TrimBlanks(file_name);
-    if (file_name.empty()) return Status::Fail("no program file name given");
-    FileDescriptor file;
-    file.fd = ::open(file_name.c_str(), O_RDONLY | O_CLOEXEC);
-    if (file.fd < 0)
-        return Status::Fail("cannot open program file " + Quoted(file_name) + ": " + std::strerror(errno));
-    struct stat info {};
-    if (::fstat(file.fd, &info) != 0)
-        return Status::Fail("cannot read program file " + Quoted(file_name) + ": " + std::strerror(errno));
-    if (!S_ISREG(info.st_mode))
-        return Status::Fail("program file " + Quoted(file_name) + " is not a regular file");
-    const std::int64_t size = info.st_size;
-    if (size <= 0 || size > kMaxProgramFileSize) return SizeError(file_name, size);
+    ProgramFile file;
+    if (Status opened = OpenProgramFile(file_name, file); !opened.ok()) return opened;
+    const std::int64_t size = file.size();
 
     // Read, not mapped: a mapping of a file that another program truncates
     // meanwhile raises SIGBUS on the next access, and the image must survive
     // whatever happens to the file. The read costs one copy, about as much
     // as the page faults of a private mapping whose pages the replace engine
     // then writes.
-    const FileIdentity before = IdentityOfOpenFile(file.fd);
-    if (!image.bytes.AllocateUninitialised(static_cast<std::size_t>(size)))
-        return Status::Fail("cannot read program file " + Quoted(file_name) + ": " + std::strerror(ENOMEM));
+    if (!image.bytes.AllocateUninitialised(static_cast<std::size_t>(size))) return file.ReadError(ENOMEM);
     std::int64_t done = 0;
     while (done < size) {
-        const ssize_t got = ::read(file.fd, image.bytes.data() + done, static_cast<std::size_t>(size - done));
+        const ssize_t got = ::read(file.fd(), image.bytes.data() + done, static_cast<std::size_t>(size - done));
         if (got < 0) {
             if (errno == EINTR) continue;
-            const std::string reason = std::strerror(errno);
+            const int error = errno;
             ReleaseProgramFile(image);
-            return Status::Fail("cannot read program file " + Quoted(file_name) + ": " + reason);
+            return file.ReadError(error);
         }
         if (got == 0) break;  // the file shrank while being read: keep what was read
         done += got;
     }
     if (done == 0) {
         ReleaseProgramFile(image);
-        return SizeError(file_name, 0);
+        return file.EmptyError();
     }
     image.bytes.Truncate(static_cast<std::size_t>(done));
     image.length = static_cast<std::int32_t>(done);
-    // Only a file that did not change while it was read vouches for the image.
-    const FileIdentity after = IdentityOfOpenFile(file.fd);
-    if (before.known && after == before && done == size) image.source = before;
     image.position = 0;
     image.step = 4;
     return Status::Ok();
@@ -198,7 +205,6 @@ bool ReadByteAt(ProgramImage& image) {
 
 void ReleaseProgramFile(ProgramImage& image) {
     image.bytes.Release();
-    image.source = {};
     image.length = 0;
     image.position = 0;
     image.step = 4;

@@ -11,7 +11,6 @@
 #include <string_view>
 #include <vector>
 
-#include "core/file_rewrite.h"
 #include "core/status.h"
 
 namespace tralkin {
@@ -68,10 +67,6 @@ struct ProgramImage {
     std::uint8_t byte = 0;            // last byte read by ReadByteAt
     std::int32_t length_field = 0;    // last 4-byte length prefix read by a header test
     std::int32_t byte_count = 0;      // byte count of the last accepted pointer-driven ASCII string
-    // Which file the bytes came from, as it was while it was read; empty for
-    // images built in memory or when the file changed during the read. A
-    // rewrite uses it to copy the unchanged bytes inside the kernel.
-    FileIdentity source;
 
     [[nodiscard]] std::span<const std::uint8_t> View() const {
         return {bytes.data(), static_cast<std::size_t>(length)};
@@ -84,6 +79,33 @@ struct ProgramImage {
         return offset >= 0 && count >= 0 && offset + count <= length;
     }
 };
+
+// A program file open for reading, past the checks every reader of one
+// makes; the descriptor is closed with the object.
+class ProgramFile {
+public:
+    ProgramFile() = default;
+    ProgramFile(const ProgramFile&) = delete;
+    ProgramFile& operator=(const ProgramFile&) = delete;
+    ~ProgramFile();
+
+    [[nodiscard]] int fd() const { return fd_; }
+    [[nodiscard]] std::int64_t size() const { return size_; }  // at the check: 1 to 2 GiB - 1
+    // The failures of the read that follows, naming the file.
+    [[nodiscard]] Status ReadError(int error) const;
+    [[nodiscard]] Status EmptyError() const;
+
+private:
+    friend Status OpenProgramFile(std::filesystem::path& file_name, ProgramFile& file);
+    int fd_ = -1;
+    std::int64_t size_ = 0;
+    std::filesystem::path name_;
+};
+
+// Trims leading and trailing blanks from file_name (the caller keeps the
+// trimmed name) and opens it. Fails, naming the file and the reason, when it
+// cannot be opened, is not a regular file, is empty, or is 2 GiB or larger.
+[[nodiscard]] Status OpenProgramFile(std::filesystem::path& file_name, ProgramFile& file);
 
 // Trims leading and trailing blanks from file_name (the caller keeps the
 // trimmed name) and reads the whole file. Fails, naming the file and the

@@ -1,7 +1,6 @@
 #include "extract/scanners.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -465,52 +464,30 @@ void ScanImage(Scan& scan, const ProgramImage& image) {
     });
 }
 
-std::string Quoted(const std::filesystem::path& file) { return "'" + file.string() + "'"; }
-
 // Streams the program file into a plain scan; the same checks and messages
-// as LoadProgramFile, which the file name is trimmed for, too.
+// as LoadProgramFile.
 template <typename Scan>
 Status ScanFile(std::filesystem::path& file_name, Scan& scan, ComparisonWriter& out, std::size_t window) {
-    {
-        std::string name = file_name.string();
-        const auto first = name.find_first_not_of(" \t");
-        const auto last = name.find_last_not_of(" \t");
-        file_name = first == std::string::npos ? std::string() : name.substr(first, last - first + 1);
-    }
-    if (file_name.empty()) return Status::Fail("no program file name given");
-    const int fd = ::open(file_name.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return Status::Fail("cannot open program file " + Quoted(file_name) + ": " + std::strerror(errno));
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    struct stat info {};
-    if (::fstat(fd, &info) != 0)
-        return Status::Fail("cannot read program file " + Quoted(file_name) + ": " + std::strerror(errno));
-    if (!S_ISREG(info.st_mode)) return Status::Fail("program file " + Quoted(file_name) + " is not a regular file");
-    const std::int64_t size = info.st_size;
-    if (size == 0) return Status::Fail("program file " + Quoted(file_name) + " is empty");
-    if (size < 0 || size > kMaxProgramFileSize)
-        return Status::Fail("program file " + Quoted(file_name) + " has " + std::to_string(size) +
-                            " bytes; program files of at most " + std::to_string(kMaxProgramFileSize) +
-                            " bytes (2 GiB - 1) can be scanned");
-    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    ProgramFile file;
+    if (Status opened = OpenProgramFile(file_name, file); !opened.ok()) return opened;
+    const std::int64_t size = file.size();
+    ::posix_fadvise(file.fd(), 0, 0, POSIX_FADV_SEQUENTIAL);
     out.Reserve(static_cast<std::size_t>(std::min<std::int64_t>(size / 2, std::int64_t{1} << 30)));
     std::int64_t done = 0;  // a file that grows while being read is taken at its first size
-    std::string reason;
+    int error = 0;
     const bool read_all = DriveWindows(scan, window, [&](std::uint8_t* into, std::size_t count) -> std::int64_t {
         const std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(count), size - done));
         if (want == 0) return 0;
         for (;;) {
-            const ssize_t got = ::read(fd, into, want);
+            const ssize_t got = ::read(file.fd(), into, want);
             if (got < 0 && errno == EINTR) continue;
-            if (got < 0) reason = std::strerror(errno);
+            if (got < 0) error = errno;
             if (got > 0) done += got;
             return got;
         }
     });
-    if (!read_all) return Status::Fail("cannot read program file " + Quoted(file_name) + ": " + reason);
-    if (done == 0) return Status::Fail("program file " + Quoted(file_name) + " is empty");
+    if (!read_all) return file.ReadError(error);
+    if (done == 0) return file.EmptyError();
     return Status::Ok();
 }
 

@@ -4,14 +4,9 @@
 #include <array>
 #include <cstring>
 
-#include "config/numeric.h"
 #include "core/input_checks.h"
 #include "core/file_rewrite.h"
 #include "extract/string_readers.h"
-#include "replace/comparison_lines.h"
-#include "text/escape.h"
-#include "text/linefile.h"
-#include "text/strutil.h"
 #include "text/unicode.h"
 
 namespace tralkin {
@@ -115,15 +110,12 @@ void WriteSpan(std::int64_t p, std::int32_t span, std::string_view encoded, bool
         for (std::size_t i = kept; i < static_cast<std::size_t>(span); ++i)
             dst[i] = static_cast<std::uint8_t>(pattern[i % pattern.size()]);
     }
-    std::int64_t first = p;
     if (has_prefix && !options.PadWithSpaces && image.Has(p - 4, 4)) {
         const auto len = static_cast<std::uint32_t>(kept);
         std::uint8_t* prefix = image.bytes.data() + (p - 4);
         for (int i = 0; i < 4; ++i) prefix[i] = static_cast<std::uint8_t>(len >> (8 * i));
-        first = p - 4;
     }
     std::memcpy(dst, encoded.data(), kept);
-    if (options.changes) options.changes->push_back({first, p + span - first});
 }
 
 std::string EncodeCodePage(std::u16string_view text, const StringWriteOptions& options) {
@@ -172,62 +164,19 @@ void WriteDelphiString(const ReplaceEntry& entry, std::int32_t span, ProgramImag
 
 namespace {
 
-// A position as the numeric reading takes it; plain decimal digits, what
-// the scanners write, are read directly.
-std::int32_t PositionOf(std::u16string_view text) {
-    if (text.empty() || text.size() > 9) return NumericInt32(text);
-    std::int32_t value = 0;
-    for (char16_t c : text) {
-        if (c < u'0' || c > u'9') return NumericInt32(text);
-        value = value * 10 + (c - u'0');
-    }
-    return value;
-}
-
 // How many entries are read ahead of the one being verified: the image
 // bytes of a large program file are not in the cache, and fetching them for
 // the entries ahead overlaps the waits.
 constexpr std::size_t kLookAhead = 8;
 
-// The reading state machine over any source of unescaped lines.
-template <typename NextLine>
-ReplaceCounts ApplyLines(NextLine&& next_line, ProgramImage& image, const ReplaceOptions& options,
-                         const SharedState& state, std::vector<ByteRange>* changes) {
+}  // namespace
+
+ReplaceCounts ApplyComparisonBytes(std::string_view comparison, ProgramImage& image, const ReplaceOptions& options,
+                                   const SharedState& state) {
     ReplaceCounts counts;
     const std::string pattern = BuildPaddingPattern(options.kind, options.PadWithSpaces);
-    const StringWriteOptions write_options{pattern, options.PadWithSpaces, &state.code_page, changes};
-
-    // The next complete entry (a position line and its translation line);
-    // false at the end of the file, a position line without translation
-    // then counted but not returned.
-    std::u16string line;
-    auto read_entry = [&](ReplaceEntry& entry) {
-        bool expect_position = true;
-        while (next_line(line)) {
-            if (line.empty()) continue;  // the entry separator; also an emptied translation line
-            if (expect_position) {
-                ++counts.EntryCount;
-                // The position line splits at its first ":"; without one the text is empty.
-                const std::u16string_view text = line;
-                const std::size_t colon = text.find(u':');
-                entry.position = PositionOf(text.substr(0, colon));
-                if (colon == std::u16string_view::npos) {
-                    entry.source.clear();
-                } else {
-                    entry.source.assign(text.substr(colon + 1));
-                }
-                expect_position = false;
-                continue;
-            }
-            entry.translation.swap(line);
-            // VB and Delphi strings are checked from their prefix on.
-            const std::int64_t first = static_cast<std::int64_t>(entry.position) - 8;
-            if (image.Has(first, 1)) __builtin_prefetch(image.bytes.data() + first);
-            if (image.Has(first + 64, 1)) __builtin_prefetch(image.bytes.data() + first + 64);
-            return true;
-        }
-        return false;
-    };
+    const StringWriteOptions write_options{pattern, options.PadWithSpaces, &state.code_page};
+    ComparisonLines lines(comparison, state.code_page, state.escape_map);
 
     std::array<ReplaceEntry, kLookAhead> ahead;
     std::size_t head = 0;
@@ -235,11 +184,16 @@ ReplaceCounts ApplyLines(NextLine&& next_line, ProgramImage& image, const Replac
     bool more = true;
     auto refill = [&] {
         while (more && queued < kLookAhead) {
-            if (read_entry(ahead[(head + queued) % kLookAhead])) {
-                ++queued;
-            } else {
+            ReplaceEntry& entry = ahead[(head + queued) % kLookAhead];
+            if (!lines.NextEntry(entry)) {
                 more = false;
+                break;
             }
+            ++queued;
+            // VB and Delphi strings are checked from their prefix on.
+            const std::int64_t first = static_cast<std::int64_t>(entry.position) - 8;
+            if (image.Has(first, 1)) __builtin_prefetch(image.bytes.data() + first);
+            if (image.Has(first + 64, 1)) __builtin_prefetch(image.bytes.data() + first + 64);
         }
     };
     for (refill(); queued > 0; refill()) {
@@ -261,21 +215,8 @@ ReplaceCounts ApplyLines(NextLine&& next_line, ProgramImage& image, const Replac
         }
         ++counts.written;
     }
+    counts.EntryCount = lines.PositionLines();
     return counts;
-}
-
-}  // namespace
-
-ReplaceCounts ApplyEntries(LineReader& comparison, ProgramImage& image, const ReplaceOptions& options,
-                           const SharedState& state) {
-    return ApplyLines([&](std::u16string& line) { return ReadEscapedLine(state.escape_map, &comparison, line); },
-                      image, options, state, nullptr);
-}
-
-ReplaceCounts ApplyComparisonBytes(std::string_view comparison, ProgramImage& image, const ReplaceOptions& options,
-                                   const SharedState& state, std::vector<ByteRange>* changes) {
-    ComparisonLines lines(comparison, state.code_page, state.escape_map);
-    return ApplyLines([&](std::u16string& line) { return lines.Next(line); }, image, options, state, changes);
 }
 
 CommandResult ReplaceStrings(SharedState& state, const ReplaceOptions& options) {
@@ -291,13 +232,11 @@ CommandResult ReplaceStrings(SharedState& state, const ReplaceOptions& options) 
         r.message.AddText(FromUtf8(loaded.error)).AddText(u"\nThe program file was not changed.");
         return r;
     }
-    std::vector<ByteRange> changes;
-    const ReplaceCounts counts = ApplyComparisonBytes(comparison, image, options, state, &changes);
+    const ReplaceCounts counts = ApplyComparisonBytes(comparison, image, options, state);
     std::string().swap(comparison);
 
     CommandResult result;
-    const RewriteSource source{image.source, changes};
-    if (Status written = RewriteWithBackup(state.ProgramFileName, image.AsChars(), source); !written.ok()) {
+    if (Status written = RewriteWithBackup(state.ProgramFileName, image.AsChars()); !written.ok()) {
         result = CommandResult::Failed(Message::Text(u"Cannot write the program file: "));
         result.message.AddText(FromUtf8(written.error))
             .AddText(u"\nThe program file and its backup are as they were before.");

@@ -6,11 +6,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "config/settings.h"
 #include "core/command.h"
-#include "core/file_rewrite.h"
+#include "extract/comparison_file.h"
 #include "extract/program_image.h"
 
 namespace tralkin {
@@ -30,12 +29,9 @@ struct ReplaceOptions {
     bool PadWithSpaces = false;
 };
 
-// One entry as the engine reads it from the comparison file.
-struct ReplaceEntry {
-    std::int32_t position = 0;  // first text byte (after the length prefix for VB and Delphi)
-    std::u16string source;
-    std::u16string translation;
-};
+// One entry as the engine reads it from the comparison file; its position is
+// the first text byte (after the length prefix for VB and Delphi).
+using ReplaceEntry = ComparisonEntry;
 
 // The bytes laid, repeated, over a span before the translation is copied in.
 [[nodiscard]] std::string BuildPaddingPattern(std::int16_t kind, bool pad_with_spaces);
@@ -50,9 +46,6 @@ struct StringWriteOptions {
     std::string_view pattern;  // from BuildPaddingPattern
     bool PadWithSpaces = false;
     const CodePage* code_page = nullptr;  // for ASCII and Delphi strings
-    // When set, every range of the image a writer touched is appended, so the
-    // rewrite can copy the rest of the file inside the kernel.
-    std::vector<ByteRange>* changes = nullptr;
 };
 
 // Write one verified entry (span from VerifyEntry) into the image: the span is
@@ -80,20 +73,15 @@ void WriteDelphiString(const ReplaceEntry& entry, std::int32_t span, ProgramImag
 // and present), then ReplaceStrings.
 [[nodiscard]] CommandResult Replace(SharedState& state, const ReplaceOptions& options);
 
-// ReplaceStrings over an image already loaded (no files touched): returns
-// entries read, verified, written. For the engine itself and for tests.
+// ReplaceStrings over an image already loaded and the bytes of a comparison
+// file (no files touched): returns entries read, verified, written. For the
+// engine itself and for tests.
 struct ReplaceCounts {
     std::int64_t EntryCount = 0;
     std::int64_t verified = 0;
     std::int64_t written = 0;
 };
-class LineReader;
-[[nodiscard]] ReplaceCounts ApplyEntries(LineReader& comparison, ProgramImage& image, const ReplaceOptions& options,
-                                         const SharedState& state);
-// The same over the bytes of a comparison file, read as a LineReader would
-// read them; the ranges written are appended to `changes` when given.
 [[nodiscard]] ReplaceCounts ApplyComparisonBytes(std::string_view comparison, ProgramImage& image,
-                                                 const ReplaceOptions& options, const SharedState& state,
-                                                 std::vector<ByteRange>* changes = nullptr);
+                                                 const ReplaceOptions& options, const SharedState& state);
 
 }  // namespace tralkin

@@ -87,10 +87,8 @@ TEST(ReadComparisonEntries, ReadingRules) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        LineReader reader;
-        reader.OpenBytes(c.file, state.code_page);
         std::vector<ComparisonEntry> entries;
-        ReadComparisonEntries(reader, state.escape_map, entries);
+        ReadComparisonEntries(c.file, state.escape_map, state.code_page, entries);
         EXPECT_EQ(entries, c.expected);
     }
 }

@@ -71,10 +71,8 @@ inline ProgramImage ImageOf(const Bytes& bytes) {
 
 // Reads the writer's output back through the reading rules.
 inline std::vector<ComparisonEntry> EntriesOf(const ComparisonWriter& out, const SharedState& state) {
-    LineReader reader;
-    reader.OpenBytes(out.Bytes(), state.code_page);
     std::vector<ComparisonEntry> entries;
-    ReadComparisonEntries(reader, state.escape_map, entries);
+    ReadComparisonEntries(out.Bytes(), state.escape_map, state.code_page, entries);
     return entries;
 }
 

@@ -2,13 +2,9 @@
 // still an ordinary value (copies are deep, moves leave the source empty).
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <string>
 
 #include "core/extract/extract_test_util.h"
-#include "core/file_rewrite.h"
 #include "extract/program_image.h"
 
 namespace tralkin {
@@ -44,7 +40,7 @@ TEST(ImageBytes, CopiesAreDeepAndMovesEmptyTheSource) {
     }
 }
 
-TEST(LoadProgramFile, LargeFilesReadWholeAndRememberTheirFile) {
+TEST(LoadProgramFile, LargeFilesReadWhole) {
     TempFolder dir;
     std::string bytes((std::size_t{2} << 20) + 5, '\0');
     for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i % 251);
@@ -54,19 +50,6 @@ TEST(LoadProgramFile, LargeFilesReadWholeAndRememberTheirFile) {
     ASSERT_TRUE(LoadProgramFile(name, image).ok());
     ASSERT_EQ(image.length, static_cast<std::int32_t>(bytes.size()));
     EXPECT_TRUE(image.AsChars() == bytes);
-
-    // The identity is the file's as it is now: a rewrite may copy from it.
-    const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(fd, 0);
-    EXPECT_TRUE(image.source.known);
-    EXPECT_EQ(image.source, IdentityOfOpenFile(fd));
-    close(fd);
-
-    ReleaseProgramFile(image);
-    EXPECT_FALSE(image.source.known);
-    ProgramImage from_memory;
-    ASSERT_TRUE(LoadProgramBytes({reinterpret_cast<const std::uint8_t*>(bytes.data()), 8}, from_memory).ok());
-    EXPECT_FALSE(from_memory.source.known) << "bytes in memory have no file to copy from";
 }
 
 }  // namespace

@@ -5,20 +5,17 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <fstream>
 #include <optional>
 #include <set>
-#include <vector>
 
 namespace tralkin {
 namespace {
 
 namespace fs = std::filesystem;
 
-// "copy" is left out: its failure is a fallback, tested on its own.
 const char* const kSteps[] = {"write", "fsync", "remove-backup", "rename-to-backup", "rename-into-place"};
 
 class FileRewrite : public ::testing::Test {
@@ -171,146 +168,6 @@ TEST_F(FileRewrite, FullDiskLeavesFileAndBackupAsTheyWere) {
     ASSERT_TRUE(WIFEXITED(wait_status));
     EXPECT_EQ(WEXITSTATUS(wait_status), 0);
     EXPECT_EQ(Get(file_), "original");
-    EXPECT_EQ(Get(BackupNameFor(file_)), "earlier backup");
-    EXPECT_EQ(Names(), (std::set<std::string>{"program.exe", "program.exe.bak"}));
-}
-
-// The rewrite from a source: the file copied inside the kernel, then only the
-// changed pages written. Whatever path is taken, the result is exactly the
-// new bytes.
-class RewriteFromSource : public FileRewrite {
-protected:
-    // A file of several pages and the same bytes with a few changed.
-    void SetUp() override {
-        FileRewrite::SetUp();
-        original_.resize(40 * 4096 + 123);
-        for (std::size_t i = 0; i < original_.size(); ++i) original_[i] = static_cast<char>('a' + i % 23);
-        Put(file_, original_);
-        fd_ = open(file_.c_str(), O_RDONLY | O_CLOEXEC);
-        ASSERT_GE(fd_, 0);
-        identity_ = IdentityOfOpenFile(fd_);
-        ASSERT_TRUE(identity_.known);
-    }
-    void TearDown() override {
-        if (fd_ >= 0) close(fd_);
-        FileRewrite::TearDown();
-    }
-    // `changed` applied to the original: each range filled with '#'.
-    std::string Changed(const std::vector<ByteRange>& changed) const {
-        std::string bytes = original_;
-        for (const ByteRange& r : changed) bytes.replace(r.offset, r.count, r.count, '#');
-        return bytes;
-    }
-
-    std::string original_;
-    int fd_ = -1;
-    FileIdentity identity_;
-};
-
-TEST_F(RewriteFromSource, WritesExactlyTheNewBytesOnEveryPath) {
-    // Unsorted, across a page end, in the last partial page.
-    const std::vector<ByteRange> sparse = {{4095, 2}, {10, 3}, {40 * 4096 + 120, 3}};
-    const std::vector<ByteRange> dense = {{0, 30 * 4096}};
-    struct Case {
-        const char* name;
-        std::vector<ByteRange> changed;
-        bool copies;               // the kernel-side copy is tried
-        const char* refused_step;  // the copy refused: the fallback writes everything
-    } cases[] = {
-        {"copy and patch", sparse, true, nullptr},
-        {"copy refused", sparse, true, "copy"},
-        {"most pages changed", dense, false, nullptr},
-        {"nothing changed", {}, true, nullptr},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Put(file_, original_);
-        fs::remove(BackupNameFor(file_));
-        close(fd_);
-        fd_ = open(file_.c_str(), O_RDONLY | O_CLOEXEC);
-        identity_ = IdentityOfOpenFile(fd_);
-        const std::string expected = Changed(c.changed);
-        bool copied = false;
-        SetRewriteFaultHookForTesting([&](std::string_view step) {
-            if (step == "copy") copied = true;
-            return c.refused_step == nullptr || step != c.refused_step;
-        });
-        const Status status = RewriteWithBackup(file_, expected, RewriteSource{identity_, c.changed});
-        SetRewriteFaultHookForTesting(nullptr);
-        ASSERT_TRUE(status.ok()) << status.error;
-        EXPECT_EQ(copied, c.copies);
-        EXPECT_EQ(Get(file_), expected);
-        EXPECT_EQ(Get(BackupNameFor(file_)), original_);
-        EXPECT_EQ(Names(), (std::set<std::string>{"program.exe", "program.exe.bak"}));
-    }
-}
-
-// A changed range that crosses from one 8 MiB chunk of the copy into the next.
-TEST_F(RewriteFromSource, APatchAcrossAChunkEndIsWrittenWhole) {
-    constexpr std::int64_t kChunkEnd = std::int64_t{8} << 20;
-    original_.assign(static_cast<std::size_t>(kChunkEnd + 3 * 4096), 'q');
-    Put(file_, original_);
-    close(fd_);
-    fd_ = open(file_.c_str(), O_RDONLY | O_CLOEXEC);
-    identity_ = IdentityOfOpenFile(fd_);
-    const std::vector<ByteRange> changed = {{kChunkEnd - 5, 10}, {kChunkEnd + 2 * 4096 + 7, 1}};
-    const std::string expected = Changed(changed);
-    ASSERT_TRUE(RewriteWithBackup(file_, expected, RewriteSource{identity_, changed}).ok());
-    EXPECT_TRUE(Get(file_) == expected);  // not EXPECT_EQ: a mismatch would print 8 MiB
-}
-
-// A file changed after it was read must not lend its bytes to the new
-// content: the rewrite writes all new bytes instead.
-TEST_F(RewriteFromSource, AFileChangedSinceItWasReadIsNotCopied) {
-    std::string changed_meanwhile = original_;
-    changed_meanwhile[3 * 4096] = '!';
-    Put(file_, changed_meanwhile);
-    const std::vector<ByteRange> changed = {{10, 3}};
-    const std::string expected = Changed(changed);
-    ASSERT_TRUE(RewriteWithBackup(file_, expected, RewriteSource{identity_, changed}).ok());
-    EXPECT_EQ(Get(file_), expected);
-    EXPECT_EQ(Get(BackupNameFor(file_)), changed_meanwhile);
-}
-
-TEST_F(RewriteFromSource, AFailureAtAnyStepLeavesFileAndBackupAsTheyWere) {
-    const std::vector<ByteRange> changed = {{10, 3}};
-    const std::string expected = Changed(changed);
-    for (const char* failing : kSteps) {
-        SCOPED_TRACE(failing);
-        Put(BackupNameFor(file_), "earlier backup");
-        const std::set<std::string> before = Names();
-        SetRewriteFaultHookForTesting([&](std::string_view step) { return step != failing; });
-        const Status status = RewriteWithBackup(file_, expected, RewriteSource{identity_, changed});
-        SetRewriteFaultHookForTesting(nullptr);
-        EXPECT_FALSE(status.ok());
-        EXPECT_NE(status.error.find("program.exe"), std::string::npos) << status.error;
-        EXPECT_EQ(Get(file_), original_);
-        EXPECT_EQ(Get(BackupNameFor(file_)), "earlier backup");
-        EXPECT_EQ(Names(), before);
-    }
-}
-
-// The kernel-side copy meets the size limit (EFBIG): a failure, reported as
-// one, not a fallback that would hit the same wall.
-TEST_F(RewriteFromSource, FullDiskDuringTheCopyLeavesFileAndBackupAsTheyWere) {
-    Put(BackupNameFor(file_), "earlier backup");
-    const std::vector<ByteRange> changed = {{10, 3}};
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        signal(SIGXFSZ, SIG_IGN);
-        struct rlimit limit {8192, 8192};
-        setrlimit(RLIMIT_FSIZE, &limit);
-        const Status status = RewriteWithBackup(file_, Changed(changed), RewriteSource{identity_, changed});
-        const bool names_reason = status.error.find("program.exe") != std::string::npos &&
-                                  status.error.find("too large") != std::string::npos;
-        _exit(status.ok() ? 1 : names_reason ? 0 : 2);
-    }
-    int wait_status = 0;
-    ASSERT_EQ(waitpid(child, &wait_status, 0), child);
-    ASSERT_TRUE(WIFEXITED(wait_status));
-    EXPECT_EQ(WEXITSTATUS(wait_status), 0);
-    EXPECT_EQ(Get(file_), original_);
     EXPECT_EQ(Get(BackupNameFor(file_)), "earlier backup");
     EXPECT_EQ(Names(), (std::set<std::string>{"program.exe", "program.exe.bak"}));
 }
