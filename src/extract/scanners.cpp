@@ -705,36 +705,44 @@ CommandResult SearchUnicode(const ScanRequest& request, const SharedState& state
     });
 }
 
-CommandResult SearchDelphi(const ScanRequest& request, const SharedState& state, const Environment& env) {
+namespace {
+
+// The Delphi and VB searches differ only in their scanner and messages: a
+// whole-file walk with the class check (mode 0) or unrestricted (mode 1).
+template <typename Scan>
+CommandResult SearchLayout(const ScanRequest& request, const SharedState& state, int unreadable, int done,
+                           Scan scan) {
     return Guarded(request, [&]() -> CommandResult {
         Message problems = CheckProgramInputs(request.program_file, request.comparison_file, false);
         if (!problems.Empty()) return CommandResult::Failed(problems);
-        if (!ModeSelected(request.mode, kDelphiModeCount)) return CommandResult::Done({});
+        if (!ModeSelected(request.mode, 2)) return CommandResult::Done({});
         ProgramImage image;
         std::filesystem::path program = request.program_file;
         const Status loaded = LoadProgramFile(program, image);
-        if (!loaded.ok()) return CommandResult::Failed(Unreadable(kMsgDelphiUnreadable, loaded));
+        if (!loaded.ok()) return CommandResult::Failed(Unreadable(unreadable, loaded));
         ComparisonWriter out(state.escape_map, state.code_page);
-        ScanDelphi(image, state.settings, request.mode != 0, state.classes, state.code_page, out);
+        scan(image, request.mode != 0, out);
         ReleaseProgramFile(image);
-        return Finish(out, request, kMsgDelphiScanDone);
+        return Finish(out, request, done);
     });
 }
 
+}  // namespace
+
+CommandResult SearchDelphi(const ScanRequest& request, const SharedState& state, const Environment& env) {
+    static_assert(kDelphiModeCount == 2);
+    return SearchLayout(request, state, kMsgDelphiUnreadable, kMsgDelphiScanDone,
+                        [&](ProgramImage& image, bool unrestricted, ComparisonWriter& out) {
+                            ScanDelphi(image, state.settings, unrestricted, state.classes, state.code_page, out);
+                        });
+}
+
 CommandResult SearchVB(const ScanRequest& request, const SharedState& state, const Environment& env) {
-    return Guarded(request, [&]() -> CommandResult {
-        Message problems = CheckProgramInputs(request.program_file, request.comparison_file, false);
-        if (!problems.Empty()) return CommandResult::Failed(problems);
-        if (!ModeSelected(request.mode, kVBModeCount)) return CommandResult::Done({});
-        ProgramImage image;
-        std::filesystem::path program = request.program_file;
-        const Status loaded = LoadProgramFile(program, image);
-        if (!loaded.ok()) return CommandResult::Failed(Unreadable(kMsgVBUnreadable, loaded));
-        ComparisonWriter out(state.escape_map, state.code_page);
-        ScanVB(image, state.settings, request.mode != 0, state.classes, out);
-        ReleaseProgramFile(image);
-        return Finish(out, request, kMsgVBScanDone);
-    });
+    static_assert(kVBModeCount == 2);
+    return SearchLayout(request, state, kMsgVBUnreadable, kMsgVBScanDone,
+                        [&](ProgramImage& image, bool unrestricted, ComparisonWriter& out) {
+                            ScanVB(image, state.settings, unrestricted, state.classes, out);
+                        });
 }
 
 }  // namespace tralkin
