@@ -10,7 +10,10 @@ packages=(
   opencc libopencc-data
 )
 # Extra groups: "fuzz" (clang for libFuzzer), "screens" (Xvfb for screenshots),
-# "fixtures" (mingw-w64: the Win32 test programs, PE32 and PE32+),
+# "fixtures" (mingw-w64: the Win32 test programs, PE32 and PE32+;
+# fp-compiler, the part of fpc needed, and fpc-source: the Free Pascal test
+# program, whose Windows units and i386 compiler the build makes from the
+# sources),
 # "e2e" (mingw-w64 and wine, 64- and 32-bit: the end-to-end test runs the
 # patched test programs; adds the i386 architecture on amd64 for wine32),
 # "bench" (hyperfine, for bench/replace_vs_cp.sh).
@@ -18,7 +21,7 @@ need_i386=0
 for group in "$@"; do
   case "$group" in
     fuzz) packages+=(clang libclang-rt-14-dev) ;;
-    fixtures) packages+=(mingw-w64) ;;
+    fixtures) packages+=(mingw-w64 fp-compiler fpc-source) ;;
     e2e)
       packages+=(mingw-w64 wine wine64)
       if [ "$(dpkg --print-architecture)" = amd64 ]; then

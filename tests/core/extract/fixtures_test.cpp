@@ -1,6 +1,8 @@
 // Real compiler output: tests/fixtures/strings_demo.c built by mingw-w64
-// (i686 -> PE32, x86_64 -> PE32+). The expected offsets are found here by
-// searching the bytes, independently of the scanners.
+// (i686 -> PE32, x86_64 -> PE32+) and tests/fixtures/delphi_demo.pas built by
+// Free Pascal (i386-win32 -> PE32, x86_64-win64 -> PE32+). The expected
+// offsets are found here by searching the bytes, independently of the
+// scanners.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -109,6 +111,87 @@ TEST_P(MingwFixture, ScansFindTheKnownStrings) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Mingw, MingwFixture, testing::Values("strings_demo_pe32.exe", "strings_demo_pe32plus.exe"));
+
+// The texts of delphi_demo.pas: AnsiString and WideString constants.
+const std::string kPascalAnsi[] = {"Tralkin Delphi fixture: hello", "Open project", "Save project as...",
+                                   "Exit program", "Tralkin assigned text"};
+const std::u16string kPascalWide[] = {u"Tralkin wide fixture: hello", u"Wide open", u"Wide close"};
+
+std::string LittleEndian32(std::uint32_t value) {
+    std::string bytes;
+    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+    return bytes;
+}
+
+struct PascalProgram {
+    const char* file;
+    bool pe32_plus;
+    // i386-win32 keeps AnsiString constants in the Delphi layout; x86_64-win64
+    // gives them an 8-byte reference count and an 8-byte length instead.
+    bool delphi_layout;
+};
+void PrintTo(const PascalProgram& program, std::ostream* os) { *os << program.file; }
+
+class FreePascalFixture : public testing::TestWithParam<PascalProgram> {};
+
+TEST_P(FreePascalFixture, DelphiAndVBScansFindTheKnownStrings) {
+    const PascalProgram& param = GetParam();
+    const std::filesystem::path program = std::filesystem::path(TRALKIN_FIXTURE_DIR) / param.file;
+    if (std::string(TRALKIN_FIXTURE_DIR).empty() || !std::filesystem::exists(program))
+        GTEST_SKIP() << program << " was not built (fp-compiler or fpc-source missing)";
+    const std::string bytes = FileBytes(program);
+    const SharedState state = DeliveredState();
+    TempFolder dir;
+
+    ProgramImage image;
+    ASSERT_TRUE(LoadProgramBytes(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), image).ok());
+    ImageMap map;
+    Message message;
+    ASSERT_TRUE(ReadImageHeaders(image, state.code_page, Environment(), map, message));
+    EXPECT_EQ(map.pe32_plus, param.pe32_plus);
+
+    // Mode 0 checks the character classes, mode 1 does not; the texts pass both.
+    for (int mode = 0; mode < kDelphiModeCount; ++mode) {
+        SCOPED_TRACE("Delphi mode " + std::to_string(mode));
+        const auto entries = Scan(program, SearchDelphi, mode, state, dir);
+        for (const auto& text : kPascalAnsi) {
+            SCOPED_TRACE(text);
+            const std::int64_t at = FindAscii(bytes, text);
+            ASSERT_GE(at, 8);
+            const std::string header = bytes.substr(static_cast<std::size_t>(at - 8), 8);
+            if (param.delphi_layout) {
+                // The compiler laid the string out as expected: reference count -1, length.
+                ASSERT_EQ(header, std::string(4, '\xFF') + LittleEndian32(static_cast<std::uint32_t>(text.size())));
+                EXPECT_TRUE(Contains(entries, at, FromUtf8(text)));
+            } else {
+                ASSERT_EQ(header, LittleEndian32(static_cast<std::uint32_t>(text.size())) + std::string(4, '\0'));
+                EXPECT_FALSE(std::any_of(entries.begin(), entries.end(), [&](const ComparisonEntry& e) {
+                    return e.position >= at - 8 && e.position <= at + static_cast<std::int64_t>(text.size());
+                }));
+            }
+        }
+    }
+    for (int mode = 0; mode < kVBModeCount; ++mode) {
+        SCOPED_TRACE("VB mode " + std::to_string(mode));
+        const auto entries = Scan(program, SearchVB, mode, state, dir);
+        for (const auto& text : kPascalWide) {
+            SCOPED_TRACE(ToUtf8(text));
+            const std::int64_t at = FindWide(bytes, text);
+            ASSERT_GE(at, 4);
+            // The length in bytes stands right before the characters.
+            ASSERT_EQ(bytes.substr(static_cast<std::size_t>(at - 4), 4),
+                      LittleEndian32(static_cast<std::uint32_t>(text.size() * 2)));
+            EXPECT_TRUE(Contains(entries, at, text));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(FreePascal, FreePascalFixture,
+                         testing::Values(PascalProgram{"delphi_demo_pe32.exe", false, true},
+                                         PascalProgram{"delphi_demo_pe32plus.exe", true, false}),
+                         [](const testing::TestParamInfo<PascalProgram>& info) {
+                             return info.param.pe32_plus ? std::string("Win64") : std::string("Win32");
+                         });
 
 }  // namespace
 }  // namespace tralkin::test
