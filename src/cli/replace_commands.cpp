@@ -46,7 +46,7 @@ bool ParseRange(const std::string& text, std::int32_t& first, std::int32_t& last
 
 RegisterCommand replace_registration([](CLI::App& app, Context& ctx) {
     auto args = std::make_shared<ReplaceArgs>();
-    auto* sub = app.add_subcommand("replace", "write the translations of a comparison file into the program file");
+    auto* sub = app.add_subcommand("replace", "Writes the translations of a comparison file into the program file (keeping the old file as .bak)");
     sub->add_option("PROGRAM", args->program, "program file")->required();
     sub->add_option("COMPARISON", args->comparison, "comparison file")->required();
     sub->add_option("--kind", args->kind,
@@ -79,7 +79,7 @@ RegisterCommand replace_registration([](CLI::App& app, Context& ctx) {
 
 RegisterCommand restore_registration([](CLI::App& app, Context& ctx) {
     auto program = std::make_shared<std::string>();
-    auto* sub = app.add_subcommand("restore", "put the backup PROGRAM.bak back in place of the program file");
+    auto* sub = app.add_subcommand("restore", "Puts the backup PROGRAM.bak back in place of the program file");
     sub->add_option("PROGRAM", *program, "program file")->required();
     sub->callback([&ctx, program] {
         ctx.state.ProgramFileName = std::filesystem::path(*program);

@@ -34,7 +34,7 @@ struct ScanArgs {
 
 RegisterCommand scan_registration([](CLI::App& app, Context& ctx) {
     auto args = std::make_shared<ScanArgs>();
-    auto* sub = app.add_subcommand("scan", "find the strings of one kind in a program file and write a comparison file");
+    auto* sub = app.add_subcommand("scan", "Finds the strings of one kind in a program file and writes them to a comparison file");
     sub->add_option("KIND", args->kind, "string kind: ascii, unicode, delphi or vb")
         ->required()
         ->check(CLI::IsMember({"ascii", "unicode", "delphi", "vb"}));
