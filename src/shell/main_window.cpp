@@ -457,44 +457,27 @@ void MainWindow::WireCommands() {
     SharedState& state = context_.state;
     using Check = CommandSpec::Check;
 
-    auto scan = [this, &state](auto search, QComboBox* mode, QCheckBox* overlap) {
+    auto scan = [this, &state](auto search, int mode, QCheckBox* overlap) {
         CommandSpec spec;
         spec.check = Check::kProgram;
         spec.check_argument = false;
         ScanRequest request;
         request.program_file = state.ProgramFileName;
         request.comparison_file = state.ComparisonFileName;
-        request.mode = mode->currentIndex();
+        request.mode = mode;
         request.exclude_overlap = overlap && overlap->isEnabled() && overlap->isChecked();
         spec.run = [search, request, &state](const Environment& env) { return search(request, state, env); };
         RunCommand(std::move(spec));
     };
-    connect(button(kPageSearchStr, "查找"), &QPushButton::clicked, this, [=, this] {
-        // Like the Delphi list, the VB list's click sets the unrestricted flag.
-        CommandSpec spec;
-        spec.check = Check::kProgram;
-        ScanRequest request;
-        request.program_file = state.ProgramFileName;
-        request.comparison_file = state.ComparisonFileName;
-        request.mode = vb_unrestricted_ ? 1 : 0;
-        spec.run = [request, &state](const Environment& env) { return SearchVB(request, state, env); };
-        RunCommand(std::move(spec));
-    });
+    // The VB and Delphi lists' clicks set the unrestricted flags; the scans read them as their mode.
+    connect(button(kPageSearchStr, "查找"), &QPushButton::clicked, this,
+            [=, this] { scan(&SearchVB, vb_unrestricted_ ? 1 : 0, nullptr); });
     connect(button(kPageSearchUni, "查找UniCode"), &QPushButton::clicked, this,
-            [=, this] { scan(&SearchUnicode, unicode_mode_, unicode_overlap_); });
+            [=, this] { scan(&SearchUnicode, unicode_mode_->currentIndex(), unicode_overlap_); });
     connect(button(kPageSearchAsc, "查找ASCII"), &QPushButton::clicked, this,
-            [=, this] { scan(&SearchAscii, ascii_mode_, ascii_overlap_); });
-    connect(button(kPageSearchDelphiAscII, "查找Delphi字串"), &QPushButton::clicked, this, [=, this] {
-        // The Delphi list's click sets the unrestricted flag; the scan reads it as its mode.
-        CommandSpec spec;
-        spec.check = Check::kProgram;
-        ScanRequest request;
-        request.program_file = state.ProgramFileName;
-        request.comparison_file = state.ComparisonFileName;
-        request.mode = delphi_unrestricted_ ? 1 : 0;
-        spec.run = [request, &state](const Environment& env) { return SearchDelphi(request, state, env); };
-        RunCommand(std::move(spec));
-    });
+            [=, this] { scan(&SearchAscii, ascii_mode_->currentIndex(), ascii_overlap_); });
+    connect(button(kPageSearchDelphiAscII, "查找Delphi字串"), &QPushButton::clicked, this,
+            [=, this] { scan(&SearchDelphi, delphi_unrestricted_ ? 1 : 0, nullptr); });
 
     auto replace_options = [this] {
         ReplaceOptions options;
