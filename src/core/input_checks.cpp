@@ -3,6 +3,10 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "text/unicode.h"
 
 namespace tralkin {
 
@@ -26,7 +30,7 @@ void AddLine(Message& message, int number) { message.Add(number).AddText(u"\n");
 std::u16string Unquote(std::u16string_view text) { return UnquoteText(text); }
 std::string Unquote(std::string_view text) { return UnquoteText(text); }
 
-bool FileExists(const std::filesystem::path& path) {
+bool FileExists(const std::filesystem::path& path, std::vector<std::u16string>* probe_errors) {
     const std::string name = Unquote(std::string_view(path.native()));
     if (name.empty()) return false;
     struct stat info {};
@@ -39,31 +43,36 @@ bool FileExists(const std::filesystem::path& path) {
         case ENXIO:
             return false;
         default:
+            if (probe_errors != nullptr) {
+                const int error = errno;
+                probe_errors->push_back(u"错误号: " + FromUtf8(std::to_string(error)) + u"\n " +
+                                        FromUtf8(std::strerror(error)));
+            }
             return true;
     }
 }
 
 Message CheckProgramInputs(const std::filesystem::path& program, const std::filesystem::path& comparison,
-                           bool check_comparison) {
+                           bool check_comparison, std::vector<std::u16string>* probe_errors) {
     Message problems;
     if (program.empty()) AddLine(problems, 80049);
     if (comparison.empty()) AddLine(problems, 80050);
     if (!program.empty() && !comparison.empty()) {
-        if (!FileExists(program)) AddLine(problems, 80051);
-        if (check_comparison && !FileExists(comparison)) AddLine(problems, 80052);
+        if (!FileExists(program, probe_errors)) AddLine(problems, 80051);
+        if (check_comparison && !FileExists(comparison, probe_errors)) AddLine(problems, 80052);
     }
     if (!problems.Empty()) problems.Add(80053);
     return problems;
 }
 
 Message CheckComparisonInputs(const std::filesystem::path& comparison, const std::filesystem::path& dictionary,
-                              bool with_dictionary) {
+                              bool with_dictionary, std::vector<std::u16string>* probe_errors) {
     Message problems;
     if (with_dictionary && dictionary.empty()) AddLine(problems, 80055);
     if (comparison.empty()) AddLine(problems, 80056);
     if (problems.Empty()) {
-        if (with_dictionary && !FileExists(dictionary)) AddLine(problems, 80057);
-        if (!FileExists(comparison)) AddLine(problems, 80058);
+        if (with_dictionary && !FileExists(dictionary, probe_errors)) AddLine(problems, 80057);
+        if (!FileExists(comparison, probe_errors)) AddLine(problems, 80058);
     }
     if (!problems.Empty()) problems.Add(80059);
     return problems;

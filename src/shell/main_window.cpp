@@ -909,17 +909,24 @@ QString MainWindow::Render(const Message& message) const { return Q(context_.mes
 
 bool MainWindow::CheckProgramInputs(bool check_comparison) {
     const SharedState& state = context_.state;
-    const Message problems =
-        ::tralkin::CheckProgramInputs(state.ProgramFileName, state.ComparisonFileName, check_comparison);
-    if (problems.Empty()) return true;
-    boxes_.Show(Render(problems));
-    return false;
+    std::vector<std::u16string> probe_errors;
+    const Message problems = ::tralkin::CheckProgramInputs(state.ProgramFileName, state.ComparisonFileName,
+                                                           check_comparison, &probe_errors);
+    return ShowInputProblems(probe_errors, problems);
 }
 
 bool MainWindow::CheckComparisonInputs(bool with_dictionary) {
     const SharedState& state = context_.state;
-    const Message problems =
-        ::tralkin::CheckComparisonInputs(state.ComparisonFileName, state.DictionaryFileName, with_dictionary);
+    std::vector<std::u16string> probe_errors;
+    const Message problems = ::tralkin::CheckComparisonInputs(state.ComparisonFileName, state.DictionaryFileName,
+                                                              with_dictionary, &probe_errors);
+    return ShowInputProblems(probe_errors, problems);
+}
+
+bool MainWindow::ShowInputProblems(const std::vector<std::u16string>& probe_errors, const Message& problems) {
+    // An unexpected error while probing a file gets its own box first; the
+    // file then counts as present.
+    for (const std::u16string& error : probe_errors) boxes_.Show(Q(error), QStringLiteral("出错"));
     if (problems.Empty()) return true;
     boxes_.Show(Render(problems));
     return false;

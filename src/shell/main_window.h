@@ -5,9 +5,11 @@
 
 #include <QFutureWatcher>
 #include <QMainWindow>
+
 #include <array>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "core/command.h"
 #include "memory/hash_table.h"
@@ -61,6 +63,7 @@ public:
     [[nodiscard]] bool SlideAnimation() const { return slide_animation_; }
     [[nodiscard]] bool CheckProgramInputs(bool check_comparison);
     [[nodiscard]] bool CheckComparisonInputs(bool with_dictionary);
+    bool ShowInputProblems(const std::vector<std::u16string>& probe_errors, const Message& problems);
     void InitRangeBoxes();
 
     void BuildLanguageMenu();

@@ -27,6 +27,7 @@ class RecordingMessageBoxes : public MessageBoxes {
 public:
     void Show(const QString& text, const QString& title = {}) override {
         shown << text;
+        titles << title;
         if (on_show) on_show(text);
     }
     bool Ask(const QString& text, const QString& title = {}) override {
@@ -37,6 +38,7 @@ public:
         return answer;
     }
     QStringList shown;
+    QStringList titles;  // beside `shown`; empty: the program's title
     QStringList asked;
     std::deque<bool> answers;  // OK (true) or Cancel for the next questions
     std::function<void(const QString&)> on_show;  // looks at the window while a box is up

@@ -326,6 +326,21 @@ private slots:
         QCOMPARE(w.window->CurrentPage(), page);
     }
 
+    void probeErrorGetsItsOwnBoxAndTheFileCountsAsPresent() {
+        WindowUnderTest w;
+        // A link to itself cannot be probed: neither "found" nor "not found".
+        const QString loop = w.folder.Path("loop.exe");
+        QVERIFY(QFile::link(loop, loop));
+        w.window->ProgramBox(7)->setText(loop);
+        w.window->ComparisonBox(7)->setText(w.folder.Path("loop.exe.a.txt"));
+        QVERIFY(RunButton(*w.window, 7, "查找ASCII"));
+        QVERIFY(w.boxes.shown.size() >= 1);
+        QCOMPARE(w.boxes.titles.first(), QStringLiteral("出错"));
+        QVERIFY2(w.boxes.shown.first().startsWith(QStringLiteral("错误号: ")), qPrintable(w.boxes.shown.first()));
+        // Counted as present, so the collected input-check box does not claim it is missing.
+        for (const QString& text : w.boxes.shown) QVERIFY(!text.contains("does not exist"));
+    }
+
     void autoFormChangeAfterScan() {
         WindowUnderTest w(QStringLiteral("AutoFormChange=7:0\n"));
         WriteTextFile(w.folder.Path(), "app.bin", QStringLiteral("%1Hello World%1%1Goodbye%1").arg(QChar(0)));

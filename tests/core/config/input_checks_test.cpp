@@ -82,6 +82,24 @@ TEST_F(InputChecks, ComparisonInputs) {
     }
 }
 
+TEST_F(InputChecks, ProbeErrorCountsAsPresentAndIsReported) {
+    // A link to itself gives ELOOP: neither "found" nor "not found", even for root.
+    const std::filesystem::path loop = dir_.Path() / "loop.exe";
+    std::filesystem::create_symlink(loop, loop);
+    std::vector<std::u16string> errors;
+    EXPECT_TRUE(FileExists(loop, &errors));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind(u"错误号: ", 0), 0u) << ToUtf8(errors[0]);
+    EXPECT_NE(errors[0].find(u"\n "), std::u16string::npos);
+
+    errors.clear();
+    EXPECT_TRUE(CheckProgramInputs(loop, loop, true, &errors).Empty());
+    EXPECT_EQ(errors.size(), 2u);  // both names probed, both reported
+    errors.clear();
+    EXPECT_FALSE(FileExists(missing_, &errors));
+    EXPECT_TRUE(errors.empty());
+}
+
 TEST_F(InputChecks, FileExistsUnquotes) {
     EXPECT_TRUE(FileExists(present_));
     EXPECT_TRUE(FileExists("\"" + present_.native() + "\""));
