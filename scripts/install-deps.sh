@@ -16,7 +16,7 @@ packages=(
 # sources),
 # "e2e" (mingw-w64 and wine, 64- and 32-bit: the end-to-end test runs the
 # patched test programs; adds the i386 architecture on amd64 for wine32),
-# "bench" (hyperfine, for bench/replace_vs_cp.sh).
+# "bench" (hyperfine, gettext, time and python3 for the scripts in bench/).
 need_i386=0
 for group in "$@"; do
   case "$group" in
@@ -29,7 +29,7 @@ for group in "$@"; do
         need_i386=1
       fi
       ;;
-    bench) packages+=(hyperfine) ;;
+    bench) packages+=(hyperfine gettext time python3) ;;
     screens) packages+=(xvfb xauth fonts-noto-cjk fonts-dejavu-core) ;;
     *) echo "install-deps: unknown group $group" >&2; exit 2 ;;
   esac
