@@ -27,7 +27,7 @@ XDG_CONFIG_HOME="$(mktemp -d)"
 export XDG_CONFIG_HOME
 
 echo "== full build and tests"
-if cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo &&
+if cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRALKIN_BENCH=ON &&
    cmake --build "$root/build" -j "$jobs"; then
   (cd "$root/build" && ctest --output-on-failure -j "$jobs" --timeout 600) 2>&1 | tee "$root/build/ctest.log"
   count "$root/build/ctest.log"
