@@ -66,6 +66,16 @@ std::vector<ComparisonEntry> Scan(const std::filesystem::path& program, SearchFn
     return entries;
 }
 
+// True for a PE32+ image; the headers must read.
+bool IsPe32Plus(const std::string& bytes, const SharedState& state) {
+    ProgramImage image;
+    EXPECT_TRUE(LoadProgramBytes(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), image).ok());
+    ImageMap map;
+    Message message;
+    EXPECT_TRUE(ReadImageHeaders(image, state.code_page, Environment(), map, message));
+    return map.pe32_plus;
+}
+
 class MingwFixture : public testing::TestWithParam<const char*> {};
 
 TEST_P(MingwFixture, ScansFindTheKnownStrings) {
@@ -77,12 +87,7 @@ TEST_P(MingwFixture, ScansFindTheKnownStrings) {
     TempFolder dir;
 
     // The image is what the name says.
-    ProgramImage image;
-    ASSERT_TRUE(LoadProgramBytes(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), image).ok());
-    ImageMap map;
-    Message message;
-    ASSERT_TRUE(ReadImageHeaders(image, state.code_page, Environment(), map, message));
-    EXPECT_EQ(map.pe32_plus, std::string(GetParam()).find("plus") != std::string::npos);
+    EXPECT_EQ(IsPe32Plus(bytes, state), std::string(GetParam()).find("plus") != std::string::npos);
 
     const auto plain_ascii = Scan(program, SearchAscii, 0, state, dir);
     for (const auto& text : kAscii) {
@@ -143,12 +148,7 @@ TEST_P(FreePascalFixture, DelphiAndVBScansFindTheKnownStrings) {
     const SharedState state = DeliveredState();
     TempFolder dir;
 
-    ProgramImage image;
-    ASSERT_TRUE(LoadProgramBytes(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), image).ok());
-    ImageMap map;
-    Message message;
-    ASSERT_TRUE(ReadImageHeaders(image, state.code_page, Environment(), map, message));
-    EXPECT_EQ(map.pe32_plus, param.pe32_plus);
+    EXPECT_EQ(IsPe32Plus(bytes, state), param.pe32_plus);
 
     // Mode 0 checks the character classes, mode 1 does not; the texts pass both.
     for (int mode = 0; mode < kDelphiModeCount; ++mode) {
