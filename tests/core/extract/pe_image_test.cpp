@@ -184,7 +184,9 @@ TEST(ReadImageHeaders, MoreThanFortySectionsAsksFirst) {
         EXPECT_EQ(pieces[1].text, u"40");
         EXPECT_EQ(pieces[2].number, kMsgManySectionsAfter);
         EXPECT_TRUE(message.Empty());
-        if (answer) EXPECT_EQ(map.sections.size(), 42u);
+        if (answer) {
+            EXPECT_EQ(map.sections.size(), 42u);
+        }
     }
 }
 

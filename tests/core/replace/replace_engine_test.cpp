@@ -124,7 +124,9 @@ TEST_F(ReplaceEngine, SkipsEntriesThatDoNotVerify) {
         EXPECT_EQ(r.entries_read, 1);
         // "x:AB" reads as position 0, which does hold AB: the only case that verifies.
         EXPECT_EQ(r.entries_verified, std::string(c.name) == "not a number" ? 1 : 0);
-        if (std::string(c.name) != "not a number") EXPECT_EQ(ReadFile(state_.ProgramFileName), c.program);
+        if (std::string(c.name) != "not a number") {
+            EXPECT_EQ(ReadFile(state_.ProgramFileName), c.program);
+        }
         EXPECT_EQ(ReadFile(Backup()), c.program);
     }
 }
