@@ -5,7 +5,7 @@
 #include <string>
 
 #include "config/ini.h"
-#include "config/numeric.h"
+#include "text/numeric.h"
 #include "config/settings.h"
 #include "text/strutil.h"
 #include "text/unicode.h"

@@ -4,7 +4,7 @@
 #include <system_error>
 
 #include "config/ini.h"
-#include "config/numeric.h"
+#include "text/numeric.h"
 #include "text/strutil.h"
 #include "text/unicode.h"
 

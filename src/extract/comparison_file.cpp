@@ -9,7 +9,7 @@
 #include <exception>
 #include <type_traits>
 
-#include "config/numeric.h"
+#include "text/numeric.h"
 #include "core/file_rewrite.h"
 #include "text/unicode.h"
 

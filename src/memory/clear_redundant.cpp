@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "config/numeric.h"
+#include "text/numeric.h"
 #include "memory/dictionary_upgrade.h"
 #include "memory/hash_table.h"
 #include "memory/memory_files.h"

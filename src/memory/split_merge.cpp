@@ -3,7 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "config/numeric.h"
+#include "text/numeric.h"
 #include "core/file_rewrite.h"
 #include "memory/dictionary_upgrade.h"
 #include "memory/memory_files.h"

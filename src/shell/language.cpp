@@ -10,7 +10,7 @@
 #include <QWidget>
 
 #include "config/ini.h"
-#include "config/numeric.h"
+#include "text/numeric.h"
 #include "config/settings.h"
 #include "text/strutil.h"
 

@@ -4,7 +4,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
-#include "config/numeric.h"
+#include "text/numeric.h"
 
 namespace tralkin {
 

@@ -8,7 +8,7 @@
 #include <QToolButton>
 
 #include "config/ini.h"
-#include "config/numeric.h"
+#include "text/numeric.h"
 #include "shell/app_context.h"
 #include "shell/file_dialogs.h"
 #include "shell/language.h"

@@ -1,50 +1,15 @@
 #include "text/escape.h"
 
-#include <cmath>
 #include <string>
 
 #include "text/linefile.h"
+#include "text/numeric.h"
 #include "text/strutil.h"
 
 namespace tralkin {
 namespace {
 
 constexpr char16_t kBackslash = u'\\';
-
-// The numeric reading of a text: its leading decimal number (leading blanks
-// skipped, optional sign and fraction), 0 when it does not begin with one,
-// rounded to the nearest integer with halves to the even neighbour. Kept here
-// so the text library stands on its own.
-double LeadingNumber(std::u16string_view text) {
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == u' ' || text[i] == u'\t')) ++i;
-    std::string digits;
-    if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) digits.push_back(static_cast<char>(text[i++]));
-    bool any_digit = false;
-    while (i < text.size() && text[i] >= u'0' && text[i] <= u'9') {
-        digits.push_back(static_cast<char>(text[i++]));
-        any_digit = true;
-    }
-    if (i < text.size() && text[i] == u'.') {
-        digits.push_back('.');
-        ++i;
-        while (i < text.size() && text[i] >= u'0' && text[i] <= u'9') {
-            digits.push_back(static_cast<char>(text[i++]));
-            any_digit = true;
-        }
-    }
-    if (!any_digit) return 0.0;
-    return std::strtod(digits.c_str(), nullptr);
-}
-
-// Halves to even; values far outside a byte stay far outside.
-double RoundHalfEven(double value) {
-    const double floor = std::floor(value);
-    const double diff = value - floor;
-    if (diff < 0.5) return floor;
-    if (diff > 0.5) return floor + 1;
-    return std::fmod(floor, 2.0) == 0.0 ? floor : floor + 1;
-}
 
 }  // namespace
 
@@ -98,8 +63,8 @@ void LoadEscapeMap(EscapeMap& map, std::u16string_view map_text) {
     map.unescape_.fill(EscapeMap::kNoEntry);
     for (const std::u16string& field : Split(u",", map_text, 0)) {
         const std::vector<std::u16string> parts = Split(u":", field, 2);
-        const double left = RoundHalfEven(LeadingNumber(parts[0]));
-        const double right = RoundHalfEven(LeadingNumber(parts[1]));
+        const std::int64_t left = NumericInt64(parts[0], NumericBlanks::kLeadingOnly);
+        const std::int64_t right = NumericInt64(parts[1], NumericBlanks::kLeadingOnly);
         // A field out of range ends the map: earlier fields stay in force.
         if (!(left >= 0 && left <= 255 && right >= 0 && right <= 255)) break;
         const auto code = static_cast<std::uint8_t>(left);

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "config/ini.h"
-#include "config/numeric.h"
+#include "text/numeric.h"
 #include "text/strutil.h"
 #include "text/unicode.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "config/numeric.h"
+#include "text/numeric.h"
 #include "core/extract/extract_test_util.h"
 #include "text/linefile.h"
 

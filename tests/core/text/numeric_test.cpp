@@ -1,4 +1,4 @@
-#include "config/numeric.h"
+#include "text/numeric.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +25,19 @@ TEST(NumericReading, LeadingNumberRoundedHalfToEven) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(NumericInt64(FromUtf8(c.text)), c.expected);
+    }
+}
+
+TEST(NumericReading, EscapeMapFieldsSkipOnlyLeadingSpacesAndTabs) {
+    struct Case {
+        const char* text;
+        std::int64_t expected;
+    } const cases[] = {
+        {" \t9", 9}, {"1 2", 1}, {"- 3", 0}, {"\n9", 0}, {"2.5", 2}, {"3.5 ", 4}, {"x7", 0}, {"92", 92},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(NumericInt64(FromUtf8(c.text), NumericBlanks::kLeadingOnly), c.expected);
     }
 }
 

@@ -1,4 +1,4 @@
-#include "config/numeric.h"
+#include "text/numeric.h"
 
 #include <charconv>
 #include <cmath>
@@ -9,8 +9,6 @@ namespace tralkin {
 
 namespace {
 
-// Blanks are stripped from the whole text before the number is read, as the
-// classic numeric reading does: "1 2" reads as 12 and " - 3" as -3.
 bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
 
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
@@ -39,11 +37,14 @@ Int ClampToInt(double value) {
 
 }  // namespace
 
-double NumericValue(std::u16string_view text) {
+double NumericValue(std::u16string_view text, NumericBlanks blanks) {
     std::string number;  // ASCII image of the number, for from_chars
     std::size_t i = 0;
+    // Before the number the escape map's reading skips spaces and tabs only.
     auto skip_blanks = [&] {
-        while (i < text.size() && IsBlank(text[i])) ++i;
+        while (i < text.size() && (blanks == NumericBlanks::kAnywhere ? IsBlank(text[i])
+                                                                      : text[i] == u' ' || text[i] == u'\t'))
+            ++i;
     };
     skip_blanks();
     if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
@@ -53,7 +54,7 @@ double NumericValue(std::u16string_view text) {
     bool any_digit = false;
     bool seen_point = false;
     for (;;) {
-        skip_blanks();
+        if (blanks == NumericBlanks::kAnywhere) skip_blanks();
         if (i >= text.size()) break;
         const char16_t c = text[i];
         if (IsDigit(c)) {
@@ -84,7 +85,9 @@ double NumericValue(std::u16string_view text) {
     return value;
 }
 
-std::int64_t NumericInt64(std::u16string_view text) { return ClampToInt<std::int64_t>(NumericValue(text)); }
+std::int64_t NumericInt64(std::u16string_view text, NumericBlanks blanks) {
+    return ClampToInt<std::int64_t>(NumericValue(text, blanks));
+}
 std::int32_t NumericInt32(std::u16string_view text) { return ClampToInt<std::int32_t>(NumericValue(text)); }
 std::int16_t NumericInt16(std::u16string_view text) { return ClampToInt<std::int16_t>(NumericValue(text)); }
 
