@@ -21,18 +21,25 @@ namespace tralkin {
 
 namespace {
 
-struct PointerWalk {
-    bool exclude_overlap;
+// Visits the pointer targets in address order and writes the string each
+// holds. `read` reads the string at image.position and returns its text
+// (empty: no string) and sets its byte count. Each distinct address is
+// visited once; with overlaps excluded, a target inside (or right at the end
+// of) the last accepted string is skipped.
+template <typename Read>
+void ScanPointerTargets(ProgramImage& image, const ImageMap& map, bool exclude_overlap, ComparisonWriter& out,
+                        Read read) {
     std::int64_t end_of_last = 0;  // offset of the terminator of the last accepted string
-
-    // Each distinct address is visited once; with overlaps excluded, a
-    // target inside (or right at the end of) the last accepted string is skipped.
-    [[nodiscard]] bool Skip(std::int64_t offset) const { return exclude_overlap && offset <= end_of_last; }
-};
-
-}  // namespace
-
-namespace {
+    VisitPointerTargets(map, image, [&](std::uint64_t, std::int64_t offset) {
+        if (exclude_overlap && offset <= end_of_last) return;
+        image.position = static_cast<std::int32_t>(offset);
+        std::int64_t byte_count = 0;
+        const std::u16string text = read(byte_count);
+        if (text.empty()) return;
+        end_of_last = offset + byte_count;
+        out.Add(offset, text);
+    });
+}
 
 // ---- byte classes, 64 bytes at a time ----------------------------------------------
 
@@ -520,32 +527,26 @@ Status ScanUnicodeFile(std::filesystem::path& file, std::int32_t min_bytes, std:
 void ScanAsciiByPointers(ProgramImage& image, const ImageMap& map, int byte_rule, bool exclude_overlap,
                          const Settings& settings, const CharacterClasses& classes, const CodePage& code_page,
                          ComparisonWriter& out) {
-    PointerWalk walk{exclude_overlap};
-    VisitPointerTargets(map, image, [&](std::uint64_t, std::int64_t offset) {
-        if (walk.Skip(offset)) return;
-        image.position = static_cast<std::int32_t>(offset);
+    ScanPointerTargets(image, map, exclude_overlap, out, [&](std::int64_t& byte_count) {
         bool terminated = false;
-        const std::u16string text = ReadAsciiAtPointer(image, terminated, byte_rule, settings.ASCIIMinLen,
-                                                       settings.ASCIIMaxLen, classes, code_page);
-        if (!terminated || text.empty()) return;
-        walk.end_of_last = offset + image.byte_count;
-        out.Add(offset, text);
+        std::u16string text = ReadAsciiAtPointer(image, terminated, byte_rule, settings.ASCIIMinLen,
+                                                 settings.ASCIIMaxLen, classes, code_page);
+        if (!terminated) return std::u16string();
+        byte_count = image.byte_count;
+        return text;
     });
 }
 
 void ScanUnicodeByPointers(ProgramImage& image, const ImageMap& map, int rule, bool exclude_overlap,
                            const Settings& settings, const CharacterClasses& classes, const CharTable& table,
                            ComparisonWriter& out) {
-    PointerWalk walk{exclude_overlap};
-    VisitPointerTargets(map, image, [&](std::uint64_t, std::int64_t offset) {
-        if (walk.Skip(offset)) return;
-        image.position = static_cast<std::int32_t>(offset);
+    ScanPointerTargets(image, map, exclude_overlap, out, [&](std::int64_t& byte_count) {
         bool terminated = false;
-        const std::u16string text = ReadUnicodeAtPointer(image, terminated, rule, settings.UniCodeMinLen,
-                                                         settings.UniCodeMaxLen, classes, table);
-        if (!terminated || text.empty()) return;
-        walk.end_of_last = offset + 2 * static_cast<std::int64_t>(text.size());
-        out.Add(offset, text);
+        std::u16string text = ReadUnicodeAtPointer(image, terminated, rule, settings.UniCodeMinLen,
+                                                   settings.UniCodeMaxLen, classes, table);
+        if (!terminated) return std::u16string();
+        byte_count = 2 * static_cast<std::int64_t>(text.size());
+        return text;
     });
 }
 
