@@ -258,7 +258,7 @@ Status WriteIniString(const std::filesystem::path& file, std::u16string_view sec
     }
 
     std::string bytes;
-    if (doc.bom) bytes = "\xEF\xBB\xBF";
+    if (doc.bom) bytes = kUtf8Bom;
     for (const Line& line : doc.lines) {
         bytes += line.bytes;
         bytes += line.ending;

@@ -190,8 +190,6 @@ Status ComparisonWriter::Commit(const std::filesystem::path& file) const { retur
 
 namespace {
 
-constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
-
 constexpr std::uint64_t kOnes = 0x0101010101010101u;
 constexpr std::uint64_t kHighBits = 0x8080808080808080u;
 
@@ -218,7 +216,7 @@ std::int32_t PositionOf(std::u16string_view text) {
 
 ComparisonLines::ComparisonLines(std::string_view bytes, const CodePage& code_page, const EscapeMap& escape_map)
     : bytes_(bytes), code_page_(code_page), escape_map_(escape_map) {
-    utf8_ = bytes_.substr(0, kUtf8Bom.size()) == kUtf8Bom;
+    utf8_ = HasUtf8Bom(bytes_);
     if (utf8_) pos_ = kUtf8Bom.size();
     // The code page takes its ASCII shortcut exactly when ASCII maps to
     // itself both ways; asking it the same question gives the same answer.

@@ -13,8 +13,6 @@ namespace tralkin {
 
 namespace {
 
-constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
-
 std::filesystem::path WithSuffix(const std::filesystem::path& file, std::string_view suffix) {
     std::filesystem::path out = file;
     out += std::string(suffix);
@@ -52,7 +50,7 @@ Status ExtractEntryRange(SharedState& state, const std::filesystem::path& source
     std::string_view view = bytes;
     std::string out;
     // A UTF-8 file keeps its mark, so the engine reads the copy as UTF-8 too.
-    if (view.substr(0, kUtf8Bom.size()) == kUtf8Bom) {
+    if (HasUtf8Bom(view)) {
         out.append(kUtf8Bom);
         view.remove_prefix(kUtf8Bom.size());
     }

@@ -12,8 +12,6 @@ std::u16string DecodeWithCodePage(const CodePage& code_page, std::string_view by
 
 std::u16string DecodeUtf8(const CodePage&, std::string_view bytes) { return FromUtf8(bytes); }
 
-constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
-
 }  // namespace
 
 Status LineReader::Open(const std::filesystem::path& file, const CodePage& code_page) {

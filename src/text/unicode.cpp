@@ -137,6 +137,6 @@ bool IsValidUtf8(std::string_view bytes) {
     return true;
 }
 
-bool HasUtf8Bom(std::string_view bytes) { return bytes.substr(0, 3) == "\xEF\xBB\xBF"; }
+bool HasUtf8Bom(std::string_view bytes) { return bytes.substr(0, kUtf8Bom.size()) == kUtf8Bom; }
 
 }  // namespace tralkin
