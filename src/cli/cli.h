@@ -63,6 +63,11 @@ private:
     CliEnvironment env_{*this};
 };
 
+// The string kinds' command-line names, from the kind table: as a list for
+// a CLI11 check, and as text for help ("vb, unicode, ascii or delphi").
+[[nodiscard]] std::vector<std::string> KindNameList();
+[[nodiscard]] std::string KindNames();
+
 using Registrar = std::function<void(CLI::App&, Context&)>;
 struct RegisterCommand {
     explicit RegisterCommand(Registrar registrar);

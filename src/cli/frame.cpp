@@ -4,6 +4,7 @@
 #include "cli/cli.h"
 #include "config/ini.h"
 #include "config/startup.h"
+#include "extract/string_kinds.h"
 #include "text/unicode.h"
 
 namespace tralkin::cli {
@@ -26,6 +27,20 @@ void PrintCount(std::ostream& out, const char* label, std::int64_t count) {
 RegisterCommand::RegisterCommand(Registrar registrar) { Registry().push_back(std::move(registrar)); }
 
 const std::vector<Registrar>& RegisteredCommands() { return Registry(); }
+
+std::vector<std::string> KindNameList() {
+    std::vector<std::string> names;
+    for (const StringKindRow& row : StringKinds()) names.emplace_back(row.name);
+    return names;
+}
+
+std::string KindNames() {
+    const std::vector<std::string> names = KindNameList();
+    std::string text;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + names[i];
+    return text;
+}
 
 bool CliEnvironment::Ask(const Message& question, bool default_answer) const {
     const bool answer = ctx_.yes ? true : default_answer;

@@ -1,10 +1,9 @@
 // Subcommands of string replacement: replace (whole or a range of entries), restore.
-#include <map>
 #include <memory>
 #include <string>
 
 #include "cli/cli.h"
-#include "config/pages.h"
+#include "extract/string_kinds.h"
 #include "replace/program_commands.h"
 #include "replace/replace_engine.h"
 #include "replace/selective_replace.h"
@@ -20,9 +19,6 @@ struct ReplaceArgs {
     bool pad_spaces = false;
     std::string range;  // FIRST:LAST
 };
-
-const std::map<std::string, std::int16_t> kKinds = {
-    {"vb", kReplaceVB}, {"unicode", kReplaceUnicode}, {"ascii", kReplaceAscii}, {"delphi", kReplaceDelphi}};
 
 // "FIRST:LAST", two whole numbers within the signed 32-bit range.
 bool ParseRange(const std::string& text, std::int32_t& first, std::int32_t& last) {
@@ -50,8 +46,8 @@ RegisterCommand replace_registration([](CLI::App& app, Context& ctx) {
     sub->add_option("PROGRAM", args->program, "program file")->required();
     sub->add_option("COMPARISON", args->comparison, "comparison file")->required();
     sub->add_option("--kind", args->kind,
-                    "string kind; default from the comparison file name (.u.txt, .a.txt, .d.txt, else vb)")
-        ->check(CLI::IsMember({"vb", "unicode", "ascii", "delphi"}));
+                    "string kind (" + KindNames() + "); default from the comparison file name's suffix")
+        ->check(CLI::IsMember(KindNameList()));
     sub->add_flag("--pad-spaces", args->pad_spaces,
                   "fill the rest of a string with spaces and keep length prefixes (default: zero bytes)");
     sub->add_option("--range", args->range, "apply only entries FIRST to LAST (selective replace)")
@@ -64,9 +60,8 @@ RegisterCommand replace_registration([](CLI::App& app, Context& ctx) {
         ctx.state.ComparisonFileName = std::filesystem::path(args->comparison);
         ReplaceOptions options;
         options.PadWithSpaces = args->pad_spaces;
-        options.kind = args->kind.empty()
-                           ? static_cast<std::int16_t>(ReplaceKindForComparisonFile(ctx.state.ComparisonFileName))
-                           : kKinds.at(args->kind);
+        options.kind = args->kind.empty() ? KindForComparisonFile(ctx.state.ComparisonFileName)
+                                          : FindStringKind(args->kind)->kind;
         if (args->range.empty()) {
             ctx.exit_code = ctx.Report(Replace(ctx.state, options));
             return;

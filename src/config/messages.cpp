@@ -51,7 +51,38 @@ std::u16string MessageTable::Render(const Message& message) const {
             continue;
         }
         std::u16string text = Text(piece.number);
-        out += text.empty() ? FromUtf8(std::to_string(piece.number)) : text;
+        if (text.empty()) {
+            // No text for the number (an old language file): the number and
+            // its pieces still tell what happened.
+            out += FromUtf8(std::to_string(piece.number));
+            for (const std::u16string& arg : piece.args) out += u" " + arg;
+            continue;
+        }
+        out += FillArguments(text, piece.args);
+    }
+    return out;
+}
+
+std::u16string FillArguments(std::u16string_view text, const std::vector<std::u16string>& args) {
+    std::u16string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        // %1 to %9 name the pieces; "%%" is a percent sign; any other % stays.
+        if (text[i] == u'%' && i + 1 < text.size()) {
+            const char16_t next = text[i + 1];
+            if (next >= u'1' && next <= u'9') {
+                const std::size_t index = static_cast<std::size_t>(next - u'1');
+                if (index < args.size()) out += args[index];
+                ++i;
+                continue;
+            }
+            if (next == u'%') {
+                out += u'%';
+                ++i;
+                continue;
+            }
+        }
+        out += text[i];
     }
     return out;
 }

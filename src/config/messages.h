@@ -29,6 +29,10 @@ private:
     std::map<int, std::u16string> texts_;
 };
 
+// A message text with %1 to %9 replaced by the pieces (a missing piece
+// reads as nothing) and "%%" by a percent sign.
+[[nodiscard]] std::u16string FillArguments(std::u16string_view text, const std::vector<std::u16string>& args);
+
 // "English", "ChineseSimplified" or "ChineseTraditional" from a POSIX locale name.
 std::u16string LocaleName(std::string_view locale);
 std::u16string LocaleName();  // from the environment (LC_ALL, LC_MESSAGES, LANG)

@@ -25,17 +25,9 @@ inline constexpr int kPageProTest = 11;           // selective replace, restore,
 inline constexpr int kPageFormatConv = 12;        // format conversion
 inline constexpr int kPageSearchDelphiAscII = 13;  // search Delphi strings
 
-// The comparison suffix a page proposes after the program file name
-// (".txt", ".a.txt", ".u.txt", ".d.txt", ".dic"); empty for pages without one
-// and for numbers outside the pages.
+// The comparison suffix a page proposes after the program file name: a
+// search page its kind's (string_kinds.h), the text-resource pages ".dic";
+// empty for pages without one and for numbers outside the pages.
 [[nodiscard]] std::u16string_view PageComparisonSuffix(int page);
-
-// Positions of the 替换方式 (replace method) and 替换判断方式 (replace decision) lists.
-enum class ReplaceKind : int { kVB = 0, kUnicode = 1, kASCII = 2, kDelphi = 3 };
-
-// From the last six characters of a comparison file name, in any case:
-// ".u.txt" Unicode, ".a.txt" ASCII, ".d.txt" Delphi, anything else VB.
-[[nodiscard]] ReplaceKind ReplaceKindForComparisonName(std::u16string_view comparison_name);
-[[nodiscard]] ReplaceKind ReplaceKindForComparisonFile(const std::filesystem::path& comparison_name);
 
 }  // namespace tralkin

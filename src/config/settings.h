@@ -54,22 +54,38 @@ struct CharacterClasses {
     [[nodiscard]] bool WideAllowed(char16_t u) const { return WideClass[WideIndex(u)] != 0; }
 };
 
-// Shared state of the run: owned by the application (or a test) and passed
-// by reference; nothing here is a hidden global.
-struct SharedState {
+// The identity page map: every page stays in front after its command.
+[[nodiscard]] constexpr std::array<std::int32_t, kPageCount> IdentityPageMap() {
+    std::array<std::int32_t, kPageCount> map{};
+    for (int page = 0; page < kPageCount; ++page) map[page] = page;
+    return map;
+}
+
+// What a command reads: the start-up state and the file names of the boxes.
+// A front end that runs a command off its user-interface thread copies this
+// part of the shared state there (a snapshot), so the command never sees the
+// live state; what the command hands back (backup and trimmed file names,
+// counts) comes in its result and is stored by StoreResult on that thread.
+struct CommandState {
     std::filesystem::path AppDir;  // ends in exactly one separator
     Settings settings;
     CharacterClasses classes;
     EscapeMap escape_map;
     CodePage code_page = CodePage::Default1252();
-    std::array<std::int32_t, kPageCount> AutoFormChange{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
 
     std::filesystem::path ProgramFileName;
     std::filesystem::path ComparisonFileName;
     std::filesystem::path DictionaryFileName;
+    std::int32_t TextResourceFormat = 0;  // the text-resource pages' format list
+};
+
+// Shared state of the run: owned by the application (or a test) and passed
+// by reference; nothing here is a hidden global.
+struct SharedState : CommandState {
+    std::array<std::int32_t, kPageCount> AutoFormChange = IdentityPageMap();
+
     std::filesystem::path BackupFileName;
     std::int32_t SplitMethod = 0;
-    std::int32_t TextResourceFormat = 0;
     std::u16string VersionText;
 
     std::vector<std::u16string> Languages;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,9 @@ namespace tralkin {
 struct MessagePiece {
     int number = 0;        // 0: the piece is the literal text below
     std::u16string text;   // literal text (file names, counts, reasons)
+    // The pieces a numbered text names as %1, %2, ... (a file, a system
+    // reason, an offset, a field), filled in when the text is shown.
+    std::vector<std::u16string> args;
 };
 
 // A message is read by concatenating its pieces in order; the front end
@@ -29,12 +33,22 @@ struct Message {
         m.AddText(std::move(text));
         return m;
     }
+    // A numbered text with its arguments: Message::Number(80090, {file, reason}).
+    static Message Number(int number, std::vector<std::u16string> args) {
+        Message m;
+        m.Add(number, std::move(args));
+        return m;
+    }
     Message& Add(int number) {
-        pieces.push_back({number, {}});
+        pieces.push_back({number, {}, {}});
+        return *this;
+    }
+    Message& Add(int number, std::vector<std::u16string> args) {
+        pieces.push_back({number, {}, std::move(args)});
         return *this;
     }
     Message& AddText(std::u16string text) {
-        pieces.push_back({0, std::move(text)});
+        pieces.push_back({0, std::move(text), {}});
         return *this;
     }
     Message& Append(const Message& other) {
@@ -59,9 +73,28 @@ struct CommandResult {
     std::int64_t entries_verified = -1;
     std::int64_t entries_translated = -1;
 
-    static CommandResult Done(Message m) { return {std::move(m), true}; }
-    static CommandResult Failed(Message m) { return {std::move(m), false}; }
+    // What the front end stores back into its shared state (StoreResult);
+    // empty: nothing to store.
+    std::filesystem::path program_file;  // the program file name as the command used it (trimmed)
+    std::filesystem::path backup_file;   // the backup the command made (BackupFileName)
+
+    static CommandResult Done(Message m) {
+        CommandResult r;
+        r.message = std::move(m);
+        return r;
+    }
+    static CommandResult Failed(Message m) {
+        CommandResult r;
+        r.message = std::move(m);
+        r.ok = false;
+        return r;
+    }
 };
+
+struct SharedState;
+// Stores what a command handed back (trimmed program name, backup name) in
+// the shared state; front ends call it on the thread that owns the state.
+void StoreResult(SharedState& state, const CommandResult& result);
 
 // What a command may need from its front end while it runs.
 class Environment {
@@ -74,6 +107,10 @@ public:
     }
     // Progress of a long command, 0.0 to 1.0; may be called from a worker thread.
     virtual void Progress(double fraction) const {}
+    // True once the user asked to stop the command (closing the window while
+    // it runs); a command checks it at its questions and long loops and ends
+    // without changing anything further.
+    [[nodiscard]] virtual bool Cancelled() const { return false; }
 };
 
 }  // namespace tralkin

@@ -631,7 +631,7 @@ CommandResult Guarded(const ScanRequest& request, Body body) {
 }
 
 // Loads the image and reads its headers for a pointer-driven mode.
-bool PreparePointerScan(const ScanRequest& request, const SharedState& state, const Environment& env,
+bool PreparePointerScan(const ScanRequest& request, const CommandState& state, const Environment& env,
                         ProgramImage& image, ImageMap& map, CommandResult& failure) {
     std::filesystem::path program = request.program_file;
     const Status loaded = LoadProgramFile(program, image);
@@ -652,7 +652,7 @@ bool ModeSelected(int mode, int count) { return mode >= 0 && mode < count; }
 
 }  // namespace
 
-CommandResult SearchAscii(const ScanRequest& request, const SharedState& state, const Environment& env) {
+CommandResult SearchAscii(const ScanRequest& request, const CommandState& state, const Environment& env) {
     return Guarded(request, [&]() -> CommandResult {
         Message problems = CheckProgramInputs(request.program_file, request.comparison_file, false);
         if (!problems.Empty()) return CommandResult::Failed(problems);
@@ -677,7 +677,7 @@ CommandResult SearchAscii(const ScanRequest& request, const SharedState& state, 
     });
 }
 
-CommandResult SearchUnicode(const ScanRequest& request, const SharedState& state, const Environment& env) {
+CommandResult SearchUnicode(const ScanRequest& request, const CommandState& state, const Environment& env) {
     return Guarded(request, [&]() -> CommandResult {
         Message problems = CheckProgramInputs(request.program_file, request.comparison_file, false);
         if (!problems.Empty()) return CommandResult::Failed(problems);
@@ -711,7 +711,7 @@ namespace {
 // The Delphi and VB searches differ only in their scanner and messages: a
 // whole-file walk with the class check (mode 0) or unrestricted (mode 1).
 template <typename Scan>
-CommandResult SearchLayout(const ScanRequest& request, const SharedState& state, int unreadable, int done,
+CommandResult SearchLayout(const ScanRequest& request, const CommandState& state, int unreadable, int done,
                            Scan scan) {
     return Guarded(request, [&]() -> CommandResult {
         Message problems = CheckProgramInputs(request.program_file, request.comparison_file, false);
@@ -730,7 +730,7 @@ CommandResult SearchLayout(const ScanRequest& request, const SharedState& state,
 
 }  // namespace
 
-CommandResult SearchDelphi(const ScanRequest& request, const SharedState& state, const Environment& env) {
+CommandResult SearchDelphi(const ScanRequest& request, const CommandState& state, const Environment& env) {
     static_assert(kDelphiModeCount == 2);
     return SearchLayout(request, state, kMsgDelphiUnreadable, kMsgDelphiScanDone,
                         [&](ProgramImage& image, bool unrestricted, ComparisonWriter& out) {
@@ -738,7 +738,7 @@ CommandResult SearchDelphi(const ScanRequest& request, const SharedState& state,
                         });
 }
 
-CommandResult SearchVB(const ScanRequest& request, const SharedState& state, const Environment& env) {
+CommandResult SearchVB(const ScanRequest& request, const CommandState& state, const Environment& env) {
     static_assert(kVBModeCount == 2);
     return SearchLayout(request, state, kMsgVBUnreadable, kMsgVBScanDone,
                         [&](ProgramImage& image, bool unrestricted, ComparisonWriter& out) {

@@ -83,12 +83,12 @@ void ScanVB(ProgramImage& image, const Settings& settings, bool unrestricted, co
 // releases the image. The result carries the message to show and the number
 // of entries written.
 
-[[nodiscard]] CommandResult SearchAscii(const ScanRequest& request, const SharedState& state,
+[[nodiscard]] CommandResult SearchAscii(const ScanRequest& request, const CommandState& state,
                                         const Environment& env);
-[[nodiscard]] CommandResult SearchUnicode(const ScanRequest& request, const SharedState& state,
+[[nodiscard]] CommandResult SearchUnicode(const ScanRequest& request, const CommandState& state,
                                           const Environment& env);
-[[nodiscard]] CommandResult SearchDelphi(const ScanRequest& request, const SharedState& state,
+[[nodiscard]] CommandResult SearchDelphi(const ScanRequest& request, const CommandState& state,
                                          const Environment& env);
-[[nodiscard]] CommandResult SearchVB(const ScanRequest& request, const SharedState& state, const Environment& env);
+[[nodiscard]] CommandResult SearchVB(const ScanRequest& request, const CommandState& state, const Environment& env);
 
 }  // namespace tralkin

@@ -20,7 +20,7 @@ namespace {
 // the end of the file has no entry to keep and is dropped.
 using KeepEntry = std::function<bool(const std::u16string& first, const std::u16string& second)>;
 
-CommandResult RewriteKeeping(SharedState& state, const KeepEntry& keep, int done_message) {
+CommandResult RewriteKeeping(const CommandState& state, const KeepEntry& keep, int done_message) {
     return memory_detail::RewriteComparison(
         state,
         [&](LineReader& in, LineWriter& out) {
@@ -38,7 +38,7 @@ CommandResult RewriteKeeping(SharedState& state, const KeepEntry& keep, int done
 
 }  // namespace
 
-CommandResult ClearPredefined(SharedState& state) {
+CommandResult ClearPredefined(const CommandState& state) {
     HashTable predefined;
     {
         LineReader list;
@@ -56,7 +56,7 @@ CommandResult ClearPredefined(SharedState& state) {
         kMsgClearedPredefined);
 }
 
-CommandResult ClearEmptyLines(SharedState& state) {
+CommandResult ClearEmptyLines(const CommandState& state) {
     return memory_detail::RewriteComparison(
         state,
         [](LineReader& in, LineWriter& out) {
@@ -66,7 +66,7 @@ CommandResult ClearEmptyLines(SharedState& state) {
         kMsgClearedEmptyLines);
 }
 
-CommandResult ClearIdentical(SharedState& state) {
+CommandResult ClearIdentical(const CommandState& state) {
     const bool dictionary = IsDictionaryFile(state.ComparisonFileName);
     return RewriteKeeping(
         state,
@@ -76,7 +76,7 @@ CommandResult ClearIdentical(SharedState& state) {
         kMsgClearedIdentical);
 }
 
-CommandResult ClearUnaligned(SharedState& state, std::int32_t divisor) {
+CommandResult ClearUnaligned(const CommandState& state, std::int32_t divisor) {
     if (divisor <= 0)  // only 4 and 2 are offered; anything else would divide by zero
         return CommandResult::Failed(Message::Text(u"The divisor of the address check must be positive."));
     return RewriteKeeping(
@@ -91,7 +91,7 @@ CommandResult ClearUnaligned(SharedState& state, std::int32_t divisor) {
         kMsgClearedUnaligned);
 }
 
-CommandResult ClearRedundantItems(SharedState& state, std::int32_t method) {
+CommandResult ClearRedundantItems(const CommandState& state, std::int32_t method) {
     switch (method) {
         case 0: return ClearPredefined(state);
         case 1: return ClearEmptyLines(state);

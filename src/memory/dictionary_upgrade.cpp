@@ -22,12 +22,7 @@ std::u16string PairKey(std::u16string_view first_line, bool dictionary_file) {
     return colon == std::u16string_view::npos ? std::u16string() : std::u16string(first_line.substr(colon + 1));
 }
 
-HashTable& SharedTranslationTable() {
-    static HashTable table;
-    return table;
-}
-
-Status LoadTranslations(const SharedState& state, HashTable& table) {
+Status LoadTranslations(const CommandState& state, HashTable& table) {
     const bool dictionary = IsDictionaryFile(state.DictionaryFileName);
     LineReader in;
     if (Status opened = in.Open(state.DictionaryFileName, state.code_page); !opened.ok()) return opened;
@@ -41,7 +36,7 @@ Status LoadTranslations(const SharedState& state, HashTable& table) {
     return Status::Ok();
 }
 
-CommandResult ApplyTranslations(SharedState& state, HashTable& table) {
+CommandResult ApplyTranslations(const CommandState& state, HashTable& table) {
     const bool dictionary = IsDictionaryFile(state.ComparisonFileName);
     std::int64_t translated = 0;
     CommandResult result = memory_detail::RewriteComparison(
@@ -76,14 +71,19 @@ CommandResult ApplyTranslations(SharedState& state, HashTable& table) {
     if (!result.ok) return result;
     if (state.settings.DelTxtBakAfterUpgrade) {
         std::error_code ignored;
-        std::filesystem::remove(state.BackupFileName, ignored);
+        std::filesystem::remove(result.backup_file, ignored);
     }
     result.entries_translated = translated;
     return result;
 }
 
-CommandResult TranslateNewVersion(SharedState& state) {
-    HashTable& table = SharedTranslationTable();
+CommandResult TranslateNewVersion(const CommandState& state) {
+    HashTable table;
+    return TranslateNewVersion(state, table);
+}
+
+CommandResult TranslateNewVersion(const CommandState& state, HashTable& table) {
+    table.清除();  // whatever an earlier user left behind is not this command's memory
     if (Status loaded = LoadTranslations(state, table); !loaded.ok()) {
         table.清除();
         return CommandResult::Failed(ReasonText(loaded));

@@ -27,26 +27,24 @@ inline constexpr int kMsgUpgradeDone = 80040;
 // after the first ":" in a comparison file (empty when there is none).
 [[nodiscard]] std::u16string PairKey(std::u16string_view first_line, bool dictionary_file);
 
-// The shared translation table: created on first use, kept for the process,
-// empty between commands (every user clears it before and after use).
-[[nodiscard]] HashTable& SharedTranslationTable();
-
 // BackupComparisonFile (replace/backup.h) is the classic backup step; the
 // memory commands make the same backup through RewriteWithBackup instead,
 // which moves the file only once its new content is safely written.
 
 // Clears `table` and fills it from DictionaryFileName (a later pair with the
 // same key wins; a first line left alone at the end is dropped).
-[[nodiscard]] Status LoadTranslations(const SharedState& state, HashTable& table);
+[[nodiscard]] Status LoadTranslations(const CommandState& state, HashTable& table);
 
 // Rewrites ComparisonFileName with the translations of `table` (the file's own
 // translation lines are dropped; unknown entries get their source text),
 // keeps name + ".bak" unless DelTxtBakAfterUpgrade, then clears `table`.
 // entries_translated counts the entries the table knew.
-[[nodiscard]] CommandResult ApplyTranslations(SharedState& state, HashTable& table);
+[[nodiscard]] CommandResult ApplyTranslations(const CommandState& state, HashTable& table);
 
-// LoadTranslations into the shared table, then ApplyTranslations; the table
-// is empty afterwards whatever happened.
-[[nodiscard]] CommandResult TranslateNewVersion(SharedState& state);
+// LoadTranslations into a translation table of its own, then ApplyTranslations.
+[[nodiscard]] CommandResult TranslateNewVersion(const CommandState& state);
+// The same with the caller's table: emptied first, and empty afterwards
+// whatever happened.
+[[nodiscard]] CommandResult TranslateNewVersion(const CommandState& state, HashTable& table);
 
 }  // namespace tralkin

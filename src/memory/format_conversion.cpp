@@ -6,7 +6,7 @@
 
 namespace tralkin {
 
-CommandResult ConvertToEscaped(SharedState& state) {
+CommandResult ConvertToEscaped(const CommandState& state) {
     const EscapeMap& map = state.escape_map;
     return memory_detail::RewriteComparison(
         state,
@@ -17,7 +17,7 @@ CommandResult ConvertToEscaped(SharedState& state) {
         kMsgConvertedToEscaped);
 }
 
-CommandResult ConvertToPlain(SharedState& state) {
+CommandResult ConvertToPlain(const CommandState& state) {
     const EscapeMap& map = state.escape_map;
     return memory_detail::RewriteComparison(
         state,
@@ -28,7 +28,7 @@ CommandResult ConvertToPlain(SharedState& state) {
         kMsgConvertedToPlain);
 }
 
-CommandResult ConvertFormat(SharedState& state, std::int32_t format) {
+CommandResult ConvertFormat(const CommandState& state, std::int32_t format) {
     return format == 0 ? ConvertToEscaped(state) : ConvertToPlain(state);
 }
 

@@ -14,11 +14,11 @@ namespace tralkin {
 inline constexpr int kMsgConvertedToEscaped = 80041;
 inline constexpr int kMsgConvertedToPlain = 80042;
 
-[[nodiscard]] CommandResult ConvertToEscaped(SharedState& state);
+[[nodiscard]] CommandResult ConvertToEscaped(const CommandState& state);
 // An escaped line break becomes a real one: that line then splits in two.
-[[nodiscard]] CommandResult ConvertToPlain(SharedState& state);
+[[nodiscard]] CommandResult ConvertToPlain(const CommandState& state);
 
 // The list `转换格式` (convert format): index 0 escapes, any other unescapes.
-[[nodiscard]] CommandResult ConvertFormat(SharedState& state, std::int32_t format);
+[[nodiscard]] CommandResult ConvertFormat(const CommandState& state, std::int32_t format);
 
 }  // namespace tralkin

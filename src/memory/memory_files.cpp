@@ -13,7 +13,7 @@ bool NextNonEmpty(LineReader& reader, std::u16string& line) {
 
 Message ReasonText(const Status& status) { return Message::Text(FromUtf8(status.error)); }
 
-CommandResult RewriteComparison(SharedState& state, const Transform& transform, int done_message) {
+CommandResult RewriteComparison(const CommandState& state, const Transform& transform, int done_message) {
     const std::filesystem::path& file = state.ComparisonFileName;
     LineReader in;
     if (Status opened = in.Open(file, state.code_page); !opened.ok())
@@ -22,8 +22,9 @@ CommandResult RewriteComparison(SharedState& state, const Transform& transform, 
     transform(in, out);
     if (Status written = RewriteWithBackup(file, out.Bytes()); !written.ok())
         return CommandResult::Failed(ReasonText(written));
-    state.BackupFileName = BackupNameFor(file);
-    return CommandResult::Done(Message::Number(done_message));
+    CommandResult result = CommandResult::Done(Message::Number(done_message));
+    result.backup_file = BackupNameFor(file);
+    return result;
 }
 
 }  // namespace tralkin::memory_detail

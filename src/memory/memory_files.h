@@ -25,6 +25,6 @@ Message ReasonText(const Status& status);
 // BackupFileName set). On any failure the file and its earlier backup stay
 // as they were and the result says why.
 using Transform = std::function<void(LineReader& in, LineWriter& out)>;
-[[nodiscard]] CommandResult RewriteComparison(SharedState& state, const Transform& transform, int done_message);
+[[nodiscard]] CommandResult RewriteComparison(const CommandState& state, const Transform& transform, int done_message);
 
 }  // namespace tralkin::memory_detail

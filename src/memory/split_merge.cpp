@@ -62,7 +62,7 @@ Status Reason(const std::filesystem::path& file, const char* what) {
 using SplitEntry = std::function<void(const std::u16string* first, const std::u16string* second,
                                       LineWriter& side1, LineWriter& side2)>;
 
-CommandResult RunSplit(const SharedState& state, const MethodMessages& m, const SplitEntry& on_line) {
+CommandResult RunSplit(const CommandState& state, const MethodMessages& m, const SplitEntry& on_line) {
     const std::filesystem::path& file = state.ComparisonFileName;
     LineReader in;
     if (Status opened = in.Open(file, state.code_page); !opened.ok()) return SplitFailed(m, opened);
@@ -81,7 +81,7 @@ CommandResult RunSplit(const SharedState& state, const MethodMessages& m, const 
 }
 
 // Merge steps 1 and 2: a notice naming every missing side file.
-std::optional<CommandResult> MissingSideFiles(const SharedState& state, const MethodMessages& m) {
+std::optional<CommandResult> MissingSideFiles(const CommandState& state, const MethodMessages& m) {
     Message notice;
     auto check = [&](std::u16string_view suffix, const int (&numbers)[2]) {
         const std::filesystem::path side = SideFileName(state.ComparisonFileName, suffix);
@@ -103,7 +103,7 @@ struct SideFiles {
     std::filesystem::path second_name;
 };
 
-Status OpenSideFiles(const SharedState& state, const MethodMessages& m, SideFiles& files) {
+Status OpenSideFiles(const CommandState& state, const MethodMessages& m, SideFiles& files) {
     files.first_name = SideFileName(state.ComparisonFileName, m.first_suffix);
     files.second_name = SideFileName(state.ComparisonFileName, m.second_suffix);
     if (Status s = files.first.Open(files.first_name, state.code_page); !s.ok()) return s;
@@ -117,7 +117,7 @@ bool WriteAsUtf8(const SideFiles& files) { return files.first.WasUtf8Bom() || fi
 
 // MergeOffsets and MergeItems: per line of the first side file, `second_lines`
 // lines of the second, taken exactly as they come (empty lines included).
-CommandResult MergeLineByLine(const SharedState& state, const MethodMessages& m, int second_lines,
+CommandResult MergeLineByLine(const CommandState& state, const MethodMessages& m, int second_lines,
                               std::u16string_view joiner) {
     if (auto missing = MissingSideFiles(state, m)) return *missing;
     SideFiles files;
@@ -184,7 +184,7 @@ bool TranslationFits(std::u16string_view source, std::u16string_view translation
     return code_page.Encode(translation).size() <= code_page.Encode(source).size();
 }
 
-CommandResult SplitOffsets(const SharedState& state) {
+CommandResult SplitOffsets(const CommandState& state) {
     return RunSplit(state, kMethods[0],
                     [](const std::u16string* first, const std::u16string* second, LineWriter& off, LineWriter& dic) {
                         if (first) {
@@ -198,7 +198,7 @@ CommandResult SplitOffsets(const SharedState& state) {
                     });
 }
 
-CommandResult SplitItems(const SharedState& state) {
+CommandResult SplitItems(const CommandState& state) {
     return RunSplit(state, kMethods[1],
                     [](const std::u16string* first, const std::u16string* second, LineWriter& one, LineWriter& two) {
                         if (first) one.WriteLine(*first);
@@ -206,7 +206,7 @@ CommandResult SplitItems(const SharedState& state) {
                     });
 }
 
-CommandResult SplitByFit(const SharedState& state, bool MeasureFitInBytes) {
+CommandResult SplitByFit(const CommandState& state, bool MeasureFitInBytes) {
     const bool dictionary = IsDictionaryFile(state.ComparisonFileName);
     std::u16string remembered;
     return RunSplit(state, kMethods[2],
@@ -224,11 +224,11 @@ CommandResult SplitByFit(const SharedState& state, bool MeasureFitInBytes) {
                     });
 }
 
-CommandResult MergeOffsets(const SharedState& state) { return MergeLineByLine(state, kMethods[0], 2, u":"); }
+CommandResult MergeOffsets(const CommandState& state) { return MergeLineByLine(state, kMethods[0], 2, u":"); }
 
-CommandResult MergeItems(const SharedState& state) { return MergeLineByLine(state, kMethods[1], 1, u""); }
+CommandResult MergeItems(const CommandState& state) { return MergeLineByLine(state, kMethods[1], 1, u""); }
 
-CommandResult MergeByPosition(const SharedState& state) {
+CommandResult MergeByPosition(const CommandState& state) {
     const MethodMessages& m = kMethods[2];
     if (auto missing = MissingSideFiles(state, m)) return *missing;
     const bool dictionary = IsDictionaryFile(state.ComparisonFileName);
@@ -269,7 +269,7 @@ CommandResult MergeByPosition(const SharedState& state) {
     return CommandResult::Done(Message::Number(m.merge_done));
 }
 
-CommandResult SplitComparisonFile(const SharedState& state, std::int32_t method, bool MeasureFitInBytes) {
+CommandResult SplitComparisonFile(const CommandState& state, std::int32_t method, bool MeasureFitInBytes) {
     switch (method) {
         case 0: return SplitOffsets(state);
         case 1: return SplitItems(state);
@@ -278,7 +278,7 @@ CommandResult SplitComparisonFile(const SharedState& state, std::int32_t method,
     }
 }
 
-CommandResult MergeComparisonFile(const SharedState& state, std::int32_t method) {
+CommandResult MergeComparisonFile(const CommandState& state, std::int32_t method) {
     switch (method) {
         case 0: return MergeOffsets(state);
         case 1: return MergeItems(state);

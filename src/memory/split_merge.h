@@ -31,18 +31,18 @@ inline constexpr std::u16string_view kNoSplitMethodSelected = u"不该发生的�
 [[nodiscard]] bool TranslationFits(std::u16string_view source, std::u16string_view translation,
                                    bool MeasureFitInBytes, const CodePage& code_page);
 
-[[nodiscard]] CommandResult SplitOffsets(const SharedState& state);
-[[nodiscard]] CommandResult SplitItems(const SharedState& state);
-[[nodiscard]] CommandResult SplitByFit(const SharedState& state, bool MeasureFitInBytes);
+[[nodiscard]] CommandResult SplitOffsets(const CommandState& state);
+[[nodiscard]] CommandResult SplitItems(const CommandState& state);
+[[nodiscard]] CommandResult SplitByFit(const CommandState& state, bool MeasureFitInBytes);
 
-[[nodiscard]] CommandResult MergeOffsets(const SharedState& state);
-[[nodiscard]] CommandResult MergeItems(const SharedState& state);
-[[nodiscard]] CommandResult MergeByPosition(const SharedState& state);
+[[nodiscard]] CommandResult MergeOffsets(const CommandState& state);
+[[nodiscard]] CommandResult MergeItems(const CommandState& state);
+[[nodiscard]] CommandResult MergeByPosition(const CommandState& state);
 
 // The buttons: `分割方式` (split method) index 0, 1 or 2; any other index
 // shows "不该发生的故事！" and does nothing.
-[[nodiscard]] CommandResult SplitComparisonFile(const SharedState& state, std::int32_t method,
+[[nodiscard]] CommandResult SplitComparisonFile(const CommandState& state, std::int32_t method,
                                                 bool MeasureFitInBytes);
-[[nodiscard]] CommandResult MergeComparisonFile(const SharedState& state, std::int32_t method);
+[[nodiscard]] CommandResult MergeComparisonFile(const CommandState& state, std::int32_t method);
 
 }  // namespace tralkin

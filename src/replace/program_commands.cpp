@@ -38,7 +38,7 @@ std::filesystem::path Absolute(const std::filesystem::path& file) {
 
 }  // namespace
 
-CommandResult RestoreProgramFile(const SharedState& state) {
+CommandResult RestoreProgramFile(const CommandState& state) {
     const std::filesystem::path& program = state.ProgramFileName;
     const std::filesystem::path backup = BackupNameFor(program);
     std::error_code ec;
@@ -54,7 +54,7 @@ CommandResult RestoreProgramFile(const SharedState& state) {
     return CommandResult::Done(Message::Number(kMsgRestored));
 }
 
-CommandResult EditComparisonFile(const SharedState& state, Shell& shell) {
+CommandResult EditComparisonFile(const CommandState& state, Shell& shell) {
     Message problems = CheckComparisonInputs(state.ComparisonFileName, {}, /*with_dictionary=*/false);
     if (!problems.Empty()) return CommandResult::Failed(std::move(problems.AddText(u"\n").Add(kMsgEditFailed)));
     LaunchRequest request;
@@ -73,7 +73,7 @@ CommandResult EditComparisonFile(const SharedState& state, Shell& shell) {
     return CommandResult::Done(Message{});
 }
 
-CommandResult TestProgramFile(const SharedState& state, Shell& shell) {
+CommandResult TestProgramFile(const CommandState& state, Shell& shell) {
     const std::filesystem::path& program = state.ProgramFileName;
     std::error_code ec;
     if (program.empty() || !std::filesystem::is_regular_file(program, ec))

@@ -11,16 +11,16 @@ namespace tralkin {
 // `还原` (restore): the backup ProgramFileName + ".bak" takes the program
 // file's place (80060); no backup: 80061. When the move fails the backup is
 // kept and the message names the file and the reason.
-[[nodiscard]] CommandResult RestoreProgramFile(const SharedState& state);
+[[nodiscard]] CommandResult RestoreProgramFile(const CommandState& state);
 
 // `编辑` (edit): opens ComparisonFileName in UserDefineEditor (the file name as
 // its one argument) or, without one, with the desktop's handler; working
 // folder AppDir, show state EditorStartMode. A failed comparison-file input
 // check adds 80048.
-[[nodiscard]] CommandResult EditComparisonFile(const SharedState& state, Shell& shell);
+[[nodiscard]] CommandResult EditComparisonFile(const CommandState& state, Shell& shell);
 
 // `测试` (test): starts the program file (a Windows program through wine when
 // not on Windows and wine is on PATH); missing program file: 80054.
-[[nodiscard]] CommandResult TestProgramFile(const SharedState& state, Shell& shell);
+[[nodiscard]] CommandResult TestProgramFile(const CommandState& state, Shell& shell);
 
 }  // namespace tralkin

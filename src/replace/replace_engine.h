@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,55 +12,36 @@
 #include "core/command.h"
 #include "extract/comparison_file.h"
 #include "extract/program_image.h"
+#include "extract/string_kinds.h"
+#include "extract/string_writers.h"
 
 namespace tralkin {
 
-// The list index of `替换方式` (replace method), as config/pages.h's
-// ReplaceKind numbers it; the engine takes the raw index because any other
-// value is allowed (entries are then read and counted, none written).
-inline constexpr std::int16_t kReplaceVB = 0;
-inline constexpr std::int16_t kReplaceUnicode = 1;
-inline constexpr std::int16_t kReplaceAscii = 2;
-inline constexpr std::int16_t kReplaceDelphi = 3;
-
 struct ReplaceOptions {
-    std::int16_t kind = kReplaceVB;  // any other index: entries are read and counted, none written
+    // A number outside the kind table (the list without a selection):
+    // entries are read and counted, none written.
+    StringKind kind = StringKind::kVB;
     // `补足方式` (padding method): spaces and length prefixes kept, or zero
     // bytes and length prefixes set to the new length.
     bool PadWithSpaces = false;
+    // The entries applied, numbered from 1 in the order the reader pairs
+    // them (selective replace); an empty range applies none.
+    std::int64_t first_entry = 1;
+    std::int64_t last_entry = INT64_MAX;
 };
 
 // One entry as the engine reads it from the comparison file; its position is
 // the first text byte (after the length prefix for VB and Delphi).
 using ReplaceEntry = ComparisonEntry;
 
-// The bytes laid, repeated, over a span before the translation is copied in.
-[[nodiscard]] std::string BuildPaddingPattern(std::int16_t kind, bool pad_with_spaces);
+// The bytes laid, repeated, over a span before the translation is copied in:
+// a zero byte, or one space in the kind's encoding.
+[[nodiscard]] std::string BuildPaddingPattern(StringKind kind, bool pad_with_spaces);
 
-// The span (number of text bytes of the source string) when the image still
-// holds the entry's source text at its position in the given kind; nothing
-// otherwise. Every read stays inside the image.
-[[nodiscard]] std::optional<std::int32_t> VerifyEntry(ProgramImage& image, std::int16_t kind,
-                                                      const ReplaceEntry& entry, const SharedState& state);
-
-struct StringWriteOptions {
-    std::string_view pattern;  // from BuildPaddingPattern
-    bool PadWithSpaces = false;
-    const CodePage* code_page = nullptr;  // for ASCII and Delphi strings
-};
-
-// Write one verified entry (span from VerifyEntry) into the image: the span is
-// padded, the translation encoded and cut to the span (a double-byte
-// character may lose its second byte), and the length prefix, when padding
-// with zeros, set to the bytes kept. Nothing outside the span and the prefix
-// is touched.
-void WriteVBString(const ReplaceEntry& entry, std::int32_t span, ProgramImage& image, const StringWriteOptions& options);
-void WriteUnicodeString(const ReplaceEntry& entry, std::int32_t span, ProgramImage& image,
-                        const StringWriteOptions& options);
-void WriteAsciiString(const ReplaceEntry& entry, std::int32_t span, ProgramImage& image,
-                      const StringWriteOptions& options);
-void WriteDelphiString(const ReplaceEntry& entry, std::int32_t span, ProgramImage& image,
-                       const StringWriteOptions& options);
+// The kind's verify function (string_writers.h); nothing for a kind outside
+// the table.
+[[nodiscard]] std::optional<std::int32_t> VerifyEntry(ProgramImage& image, StringKind kind,
+                                                      const ReplaceEntry& entry, const CommandState& state);
 
 // Applies the comparison file `state.ComparisonFileName` to the program file
 // `state.ProgramFileName` (trimmed of blanks on the way) and rewrites it,
@@ -67,11 +49,11 @@ void WriteDelphiString(const ReplaceEntry& entry, std::int32_t span, ProgramImag
 // success; entries_read is `EntryCount` (position lines read), entries_verified
 // and entries_written what the counts say. On failure nothing on disk changed
 // and the message names the file and the reason.
-[[nodiscard]] CommandResult ReplaceStrings(SharedState& state, const ReplaceOptions& options);
+[[nodiscard]] CommandResult ReplaceStrings(const CommandState& state, const ReplaceOptions& options);
 
 // The Replace command: the input check (program and comparison file named
 // and present), then ReplaceStrings.
-[[nodiscard]] CommandResult Replace(SharedState& state, const ReplaceOptions& options);
+[[nodiscard]] CommandResult Replace(const CommandState& state, const ReplaceOptions& options);
 
 // ReplaceStrings over an image already loaded and the bytes of a comparison
 // file (no files touched): returns entries read, verified, written. For the
@@ -82,6 +64,6 @@ struct ReplaceCounts {
     std::int64_t written = 0;
 };
 [[nodiscard]] ReplaceCounts ApplyComparisonBytes(std::string_view comparison, ProgramImage& image,
-                                                 const ReplaceOptions& options, const SharedState& state);
+                                                 const ReplaceOptions& options, const CommandState& state);
 
 }  // namespace tralkin

@@ -454,19 +454,22 @@ void MainWindow::WireCommands() {
         for (auto* b : frames_[page]->findChildren<QPushButton*>(QString::fromUtf8(name))) return b;
         return static_cast<QPushButton*>(nullptr);
     };
-    SharedState& state = context_.state;
+    // Commands run off the UI thread on a snapshot of what they read, taken
+    // here when the button is clicked; what they hand back is stored by
+    // FinishCommand on the UI thread.
     using Check = CommandSpec::Check;
 
-    auto scan = [this, &state](auto search, int mode, QCheckBox* overlap) {
+    auto scan = [this](auto search, int mode, QCheckBox* overlap) {
+        const CommandState snapshot = context_.state;
         CommandSpec spec;
         spec.check = Check::kProgram;
         spec.check_argument = false;
         ScanRequest request;
-        request.program_file = state.ProgramFileName;
-        request.comparison_file = state.ComparisonFileName;
+        request.program_file = snapshot.ProgramFileName;
+        request.comparison_file = snapshot.ComparisonFileName;
         request.mode = mode;
         request.exclude_overlap = overlap && overlap->isEnabled() && overlap->isChecked();
-        spec.run = [search, request, &state](const Environment& env) { return search(request, state, env); };
+        spec.run = [search, request, snapshot](const Environment& env) { return search(request, snapshot, env); };
         RunCommand(std::move(spec));
     };
     // The VB and Delphi lists' clicks set the unrestricted flags; the scans read them as their mode.
@@ -481,7 +484,7 @@ void MainWindow::WireCommands() {
 
     auto replace_options = [this] {
         ReplaceOptions options;
-        options.kind = static_cast<std::int16_t>(replace_kind_->currentIndex());
+        options.kind = static_cast<StringKind>(replace_kind_->currentIndex());
         options.PadWithSpaces = pad_with_spaces_->isChecked();
         return options;
     };
@@ -496,87 +499,102 @@ void MainWindow::WireCommands() {
         rep_max_box_.初始化(rep_max_, findChild<QToolButton*>(QStringLiteral("RepMaxU")),
                            findChild<QToolButton*>(QStringLiteral("RepMaxL")), 1, count, count);
     };
-    connect(button(kPageReplaceStr, "替换"), &QPushButton::clicked, this, [=, this, &state] {
+    connect(button(kPageReplaceStr, "替换"), &QPushButton::clicked, this, [=, this] {
         CommandSpec spec;
         spec.check = Check::kProgram;
         spec.check_argument = true;
         const ReplaceOptions options = replace_options();
-        spec.run = [options, &state](const Environment&) { return ReplaceStrings(state, options); };
+        spec.run = [options, snapshot = CommandState(context_.state)](const Environment&) {
+            return ReplaceStrings(snapshot, options);
+        };
         spec.after = reset_range;
         RunCommand(std::move(spec));
     });
-    connect(button(kPageProTest, "选择性替换"), &QPushButton::clicked, this, [=, this, &state] {
+    connect(button(kPageProTest, "选择性替换"), &QPushButton::clicked, this, [=, this] {
         CommandSpec spec;
         spec.check = Check::kProgram;
         spec.check_argument = true;
         const ReplaceOptions options = replace_options();
         const std::int32_t lower = rep_min_box_.值();
         const std::int32_t upper = rep_max_box_.值();
-        spec.run = [options, lower, upper, &state](const Environment&) {
-            return SelectiveReplace(state, options, lower, upper);
+        spec.run = [options, lower, upper, snapshot = CommandState(context_.state)](const Environment&) {
+            return SelectiveReplace(snapshot, options, lower, upper);
         };
         RunCommand(std::move(spec));
     });
-    connect(button(kPageProTest, "还原"), &QPushButton::clicked, this, [=, this, &state] {
+    connect(button(kPageProTest, "还原"), &QPushButton::clicked, this, [=, this] {
         CommandSpec spec;
         spec.move_on_failure = false;
         spec.message_after_enable = true;
-        spec.run = [&state](const Environment&) { return RestoreProgramFile(state); };
+        spec.run = [snapshot = CommandState(context_.state)](const Environment&) { return RestoreProgramFile(snapshot); };
         RunCommand(std::move(spec));
     });
-    connect(button(kPageProTest, "测试"), &QPushButton::clicked, this, [=, this, &state] {
+    connect(button(kPageProTest, "测试"), &QPushButton::clicked, this, [=, this] {
         CommandSpec spec;
         spec.off_thread = false;
         spec.move_on_failure = false;
         spec.message_after_enable = true;
-        spec.run = [&state, this](const Environment&) { return TestProgramFile(state, shell_); };
+        spec.run = [this](const Environment&) { return TestProgramFile(context_.state, shell_); };
         RunCommand(std::move(spec));
     });
-    connect(button(kPageEditDic, "编辑"), &QPushButton::clicked, this, [=, this, &state] {
+    connect(button(kPageEditDic, "编辑"), &QPushButton::clicked, this, [=, this] {
         CommandSpec spec;
         spec.check = Check::kComparison;
         spec.off_thread = false;
         spec.check_failed = [this] { boxes_.Show(MessageText(80048)); };
-        spec.run = [&state, this](const Environment&) { return EditComparisonFile(state, shell_); };
+        spec.run = [this](const Environment&) { return EditComparisonFile(context_.state, shell_); };
         RunCommand(std::move(spec));
     });
 
-    auto comparison_command = [this](bool with_dictionary, std::function<CommandResult()> run) {
+    auto comparison_command = [this](bool with_dictionary,
+                                             std::function<CommandResult(const CommandState&)> run) {
         CommandSpec spec;
         spec.check = Check::kComparison;
         spec.check_argument = with_dictionary;
-        spec.run = [run = std::move(run)](const Environment&) { return run(); };
+        spec.run = [run = std::move(run), snapshot = CommandState(context_.state)](const Environment&) {
+            return run(snapshot);
+        };
         RunCommand(std::move(spec));
     };
-    connect(button(kPageSplitDic, "分割对照文件"), &QPushButton::clicked, this, [=, this, &state] {
+    connect(button(kPageSplitDic, "分割对照文件"), &QPushButton::clicked, this, [=, this] {
         const int method = split_method_[kPageSplitDic]->currentIndex();
         const bool in_bytes = measure_fit_in_bytes_;
-        comparison_command(false, [&state, method, in_bytes] { return SplitComparisonFile(state, method, in_bytes); });
+        comparison_command(false, [method, in_bytes](const CommandState& snapshot) {
+            return SplitComparisonFile(snapshot, method, in_bytes);
+        });
     });
-    connect(button(kPageJoinDic, "合并对照文件"), &QPushButton::clicked, this, [=, this, &state] {
+    connect(button(kPageJoinDic, "合并对照文件"), &QPushButton::clicked, this, [=, this] {
         const int method = split_method_[kPageJoinDic]->currentIndex();
-        comparison_command(false, [&state, method] { return MergeComparisonFile(state, method); });
+        comparison_command(false, [method](const CommandState& snapshot) {
+            return MergeComparisonFile(snapshot, method);
+        });
     });
     connect(button(kPageTranNew, "翻译新版本"), &QPushButton::clicked, this,
-            [=, this, &state] { comparison_command(true, [&state] { return TranslateNewVersion(state); }); });
-    connect(button(kPageClearUnuse, "清除冗余项"), &QPushButton::clicked, this, [=, this, &state] {
+            [=, this] { comparison_command(true, [](const CommandState& snapshot) {
+                return TranslateNewVersion(snapshot);
+            }); });
+    connect(button(kPageClearUnuse, "清除冗余项"), &QPushButton::clicked, this, [=, this] {
         const int method = clear_method_->currentIndex();
-        comparison_command(false, [&state, method] { return ClearRedundantItems(state, method); });
+        comparison_command(false, [method](const CommandState& snapshot) {
+            return ClearRedundantItems(snapshot, method);
+        });
     });
-    connect(button(kPageFormatConv, "格式转换"), &QPushButton::clicked, this, [=, this, &state] {
+    connect(button(kPageFormatConv, "格式转换"), &QPushButton::clicked, this, [=, this] {
         const int format = convert_format_->currentIndex();
-        comparison_command(false, [&state, format] { return ConvertFormat(state, format); });
+        comparison_command(false, [format](const CommandState& snapshot) {
+            return ConvertFormat(snapshot, format);
+        });
     });
-    connect(button(kPageSearchText, "查找文本"), &QPushButton::clicked, this, [=, this, &state] {
+    connect(button(kPageSearchText, "查找文本"), &QPushButton::clicked, this, [=, this] {
         CommandSpec spec;
         spec.check = Check::kProgram;
-        spec.run = [&state](const Environment&) { return SearchText(state); };
+        spec.run = [snapshot = CommandState(context_.state)](const Environment&) { return SearchText(snapshot); };
         RunCommand(std::move(spec));
     });
-    connect(button(kPageRepText, "替换文本"), &QPushButton::clicked, this, [=, this, &state] {
+    connect(button(kPageRepText, "替换文本"), &QPushButton::clicked, this, [=, this] {
         CommandSpec spec;
         spec.check = Check::kProgram;
-        spec.run = [&state, this](const Environment&) { return ReplaceText(state, translation_table_); };
+        spec.run = [snapshot = CommandState(context_.state)](const Environment&) { return ReplaceText(snapshot); };
         RunCommand(std::move(spec));
     });
 }
@@ -734,12 +752,12 @@ void MainWindow::SelectPositionQuietly(QComboBox* list, int position) {
 }
 
 void MainWindow::PresetReplaceKind() {
-    const auto kind = ReplaceKindForComparisonFile(context_.state.ComparisonFileName);
+    const auto kind = KindForComparisonFile(context_.state.ComparisonFileName);
     replace_kind_->setCurrentIndex(static_cast<int>(kind));
 }
 
 void MainWindow::PresetDecisionKind() {
-    const int kind = static_cast<int>(ReplaceKindForComparisonFile(context_.state.ComparisonFileName));
+    const int kind = static_cast<int>(KindForComparisonFile(context_.state.ComparisonFileName));
     {
         const QSignalBlocker quiet(decision_kind_);
         decision_kind_->setCurrentIndex(kind < decision_kind_->count() ? kind : -1);
@@ -749,10 +767,10 @@ void MainWindow::PresetDecisionKind() {
 }
 
 void MainWindow::DecisionKindClicked(int index) {
-    // Items 0 and 1 (VB, Unicode) measure the fit in characters, 2 and 3
-    // (ASCII, Delphi) in code-page bytes; no selection keeps the flag.
-    if (index == 0 || index == 1) measure_fit_in_bytes_ = false;
-    if (index == 2 || index == 3) measure_fit_in_bytes_ = true;
+    // The kinds held in code-page bytes (ASCII, Delphi) measure the fit in
+    // bytes, the UTF-16 kinds in characters; no selection keeps the flag.
+    if (const StringKindRow* row = FindStringKind(static_cast<StringKind>(index)))
+        measure_fit_in_bytes_ = row->fit_in_bytes;
 }
 
 void MainWindow::TextResourceFormatChosen(int page, int index) {
@@ -973,6 +991,7 @@ void MainWindow::RunCommand(CommandSpec spec) {
 
 void MainWindow::FinishCommand(const CommandSpec& spec, const CommandResult& result) {
     busy_->hide();
+    StoreResult(context_.state, result);
     const QString text = Render(result.message);
     if (!spec.message_after_enable && !text.isEmpty()) boxes_.Show(text);
     if (spec.after) spec.after(result);

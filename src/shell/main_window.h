@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "core/command.h"
-#include "memory/hash_table.h"
 #include "shell/command_frame.h"
 #include "shell/numeric_input_box.h"
 
@@ -127,7 +126,6 @@ private:
     AppContext& context_;
     MessageBoxes& boxes_;
     Shell& shell_;
-    HashTable translation_table_;  // the shared translation table, empty between commands
 
     std::array<QGroupBox*, kPages> frames_{};           // Frame
     std::array<QLabel*, kPages> msg_{};                  // msg: the page descriptions

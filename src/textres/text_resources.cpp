@@ -47,7 +47,7 @@ bool WriteEntry(LineWriter& writer, std::u16string_view key, std::u16string_view
 
 using EntryExtractor = std::function<void(std::u16string_view line, LineWriter& writer, std::int64_t& entries)>;
 
-CommandResult RunSearch(const SharedState& state, int done_message, const EntryExtractor& extract) {
+CommandResult RunSearch(const CommandState& state, int done_message, const EntryExtractor& extract) {
     // The dictionary is written whole, without a backup: naming the text file
     // itself as the dictionary would replace the text by its own extract.
     std::error_code ignored;
@@ -77,7 +77,7 @@ using LineConverter = std::function<std::u16string(std::u16string_view line)>;
 // The common frame of the replacements: the dictionary is already in the
 // table; every line of the text file is converted and the new file replaces
 // the old one, which is kept as the backup.
-CommandResult RewriteTextFile(SharedState& state, int done_message, const LineConverter& convert,
+CommandResult RewriteTextFile(const CommandState& state, int done_message, const LineConverter& convert,
                               std::int64_t pairs_read) {
     LineReader reader;
     if (Status s = reader.Open(state.ProgramFileName, state.code_page); !s.ok())
@@ -94,8 +94,8 @@ CommandResult RewriteTextFile(SharedState& state, int done_message, const LineCo
     if (Status s = RewriteWithBackup(state.ProgramFileName, writer.Bytes()); !s.ok())
         return CommandResult::Failed(
             Message::Text(u"The text file was not changed: " + FromUtf8(s.error)));
-    state.BackupFileName = BackupNameFor(state.ProgramFileName);
     CommandResult result = CommandResult::Done(Message::Number(done_message));
+    result.backup_file = BackupNameFor(state.ProgramFileName);
     result.entries_read = pairs_read;
     result.entries_translated = changed;
     return result;
@@ -103,7 +103,7 @@ CommandResult RewriteTextFile(SharedState& state, int done_message, const LineCo
 
 // Loads the dictionary of a replacement; a failure stops the command before
 // the text file is touched.
-CommandResult LoadOrFail(const SharedState& state, HashTable& table, std::size_t& longest_key_length,
+CommandResult LoadOrFail(const CommandState& state, HashTable& table, std::size_t& longest_key_length,
                          std::size_t& pairs, std::u16string_view what) {
     if (Status s = LoadTextDictionary(state.ComparisonFileName, state.code_page, table, longest_key_length, &pairs);
         !s.ok()) {
@@ -245,14 +245,14 @@ std::filesystem::path ConversionDictionaryPath(const std::filesystem::path& app_
     return std::filesystem::path(app_dir.string() + ToUtf8(name));
 }
 
-CommandResult ExtractGeneralText(const SharedState& state) {
+CommandResult ExtractGeneralText(const CommandState& state) {
     return RunSearch(state, kMessageGeneralTextSearched,
                      [](std::u16string_view line, LineWriter& writer, std::int64_t& entries) {
                          if (WriteEntry(writer, line, line)) ++entries;
                      });
 }
 
-CommandResult ExtractIniText(const SharedState& state) {
+CommandResult ExtractIniText(const CommandState& state) {
     std::u16string current_ini_section;
     return RunSearch(state, kMessageTextSearched,
                      [&current_ini_section](std::u16string_view line, LineWriter& writer, std::int64_t& entries) {
@@ -262,7 +262,7 @@ CommandResult ExtractIniText(const SharedState& state) {
                      });
 }
 
-CommandResult ExtractColonText(const SharedState& state) {
+CommandResult ExtractColonText(const CommandState& state) {
     return RunSearch(state, kMessageTextSearched,
                      [](std::u16string_view line, LineWriter& writer, std::int64_t& entries) {
                          if (ClassifyColonLine(line) != kLineHoldsColon) return;
@@ -271,7 +271,7 @@ CommandResult ExtractColonText(const SharedState& state) {
                      });
 }
 
-CommandResult ApplyGeneralText(SharedState& state, HashTable& table) {
+CommandResult ApplyGeneralText(const CommandState& state, HashTable& table) {
     TableClearer clearer(table);
     std::size_t longest = 0, pairs = 0;
     if (CommandResult r = LoadOrFail(state, table, longest, pairs, u"The text dictionary"); !r.ok) return r;
@@ -285,7 +285,7 @@ CommandResult ApplyGeneralText(SharedState& state, HashTable& table) {
         static_cast<std::int64_t>(pairs));
 }
 
-CommandResult ApplyIniText(SharedState& state, HashTable& table) {
+CommandResult ApplyIniText(const CommandState& state, HashTable& table) {
     TableClearer clearer(table);
     std::size_t longest = 0, pairs = 0;
     if (CommandResult r = LoadOrFail(state, table, longest, pairs, u"The text dictionary"); !r.ok) return r;
@@ -299,7 +299,7 @@ CommandResult ApplyIniText(SharedState& state, HashTable& table) {
         static_cast<std::int64_t>(pairs));
 }
 
-CommandResult ApplyColonText(SharedState& state, HashTable& table) {
+CommandResult ApplyColonText(const CommandState& state, HashTable& table) {
     TableClearer clearer(table);
     std::size_t longest = 0, pairs = 0;
     if (CommandResult r = LoadOrFail(state, table, longest, pairs, u"The text dictionary"); !r.ok) return r;
@@ -312,7 +312,7 @@ CommandResult ApplyColonText(SharedState& state, HashTable& table) {
         static_cast<std::int64_t>(pairs));
 }
 
-CommandResult ApplyConversionDictionary(SharedState& state, HashTable& table) {
+CommandResult ApplyConversionDictionary(const CommandState& state, HashTable& table) {
     TableClearer clearer(table);
     std::size_t longest = 0, pairs = 0;
     if (CommandResult r = LoadOrFail(state, table, longest, pairs, u"The conversion dictionary"); !r.ok)
@@ -323,12 +323,12 @@ CommandResult ApplyConversionDictionary(SharedState& state, HashTable& table) {
         static_cast<std::int64_t>(pairs));
 }
 
-CommandResult ConvertHotkeys(SharedState& state) {
+CommandResult ConvertHotkeys(const CommandState& state) {
     return RewriteTextFile(state, kMessageTextReplaced, [](std::u16string_view line) { return MoveHotkey(line); },
                            -1);
 }
 
-CommandResult SearchText(const SharedState& state) {
+CommandResult SearchText(const CommandState& state) {
     switch (state.TextResourceFormat) {
         case kTextFormatGeneral: return ExtractGeneralText(state);
         case kTextFormatIni: return ExtractIniText(state);
@@ -337,7 +337,12 @@ CommandResult SearchText(const SharedState& state) {
     }
 }
 
-CommandResult ReplaceText(SharedState& state, HashTable& table) {
+CommandResult ReplaceText(const CommandState& state) {
+    HashTable table;
+    return ReplaceText(state, table);
+}
+
+CommandResult ReplaceText(const CommandState& state, HashTable& table) {
     switch (state.TextResourceFormat) {
         case kTextFormatGeneral: return ApplyGeneralText(state, table);
         case kTextFormatIni: return ApplyIniText(state, table);

@@ -89,25 +89,27 @@ inline constexpr int kLineNoColon = 3;
 
 // The searches: read the text file (`ProgramFileName`) and write the text
 // dictionary (`ComparisonFileName`), replacing any earlier one.
-[[nodiscard]] CommandResult ExtractGeneralText(const SharedState& state);
-[[nodiscard]] CommandResult ExtractIniText(const SharedState& state);
-[[nodiscard]] CommandResult ExtractColonText(const SharedState& state);
+[[nodiscard]] CommandResult ExtractGeneralText(const CommandState& state);
+[[nodiscard]] CommandResult ExtractIniText(const CommandState& state);
+[[nodiscard]] CommandResult ExtractColonText(const CommandState& state);
 
 // The replacements: rewrite the text file, keeping the old one as name +
 // ".bak" (`BackupFileName` is set). `table` is the shared translation table;
 // it is cleared at the start and at the end. A dictionary that cannot be read
 // stops the command before anything on disk changes.
-[[nodiscard]] CommandResult ApplyGeneralText(SharedState& state, HashTable& table);
-[[nodiscard]] CommandResult ApplyIniText(SharedState& state, HashTable& table);
-[[nodiscard]] CommandResult ApplyColonText(SharedState& state, HashTable& table);
+[[nodiscard]] CommandResult ApplyGeneralText(const CommandState& state, HashTable& table);
+[[nodiscard]] CommandResult ApplyIniText(const CommandState& state, HashTable& table);
+[[nodiscard]] CommandResult ApplyColonText(const CommandState& state, HashTable& table);
 // `ComparisonFileName` is the conversion dictionary (ConversionDictionaryPath).
-[[nodiscard]] CommandResult ApplyConversionDictionary(SharedState& state, HashTable& table);
-[[nodiscard]] CommandResult ConvertHotkeys(SharedState& state);
+[[nodiscard]] CommandResult ApplyConversionDictionary(const CommandState& state, HashTable& table);
+[[nodiscard]] CommandResult ConvertHotkeys(const CommandState& state);
 
 // 查找文本 (search text) and 替换文本 (replace text): the command of
 // `TextResourceFormat`; a format without a command does nothing and shows
 // nothing. The input check runs before, in the front end's frame.
-[[nodiscard]] CommandResult SearchText(const SharedState& state);
-[[nodiscard]] CommandResult ReplaceText(SharedState& state, HashTable& table);
+[[nodiscard]] CommandResult SearchText(const CommandState& state);
+// With a translation table of its own, or the caller's (empty afterwards).
+[[nodiscard]] CommandResult ReplaceText(const CommandState& state);
+[[nodiscard]] CommandResult ReplaceText(const CommandState& state, HashTable& table);
 
 }  // namespace tralkin

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "config/pages.h"
+#include "extract/string_kinds.h"
 #include "config_test_util.h"
 #include "text/unicode.h"
 
@@ -135,18 +136,18 @@ TEST(Pages, SuffixesAndReplaceKinds) {
 
     struct Case {
         const char16_t* name;
-        ReplaceKind expected;
+        StringKind expected;
     } const cases[] = {
-        {u"C:\\app.exe.a.txt", ReplaceKind::kASCII}, {u"app.exe.U.TXT", ReplaceKind::kUnicode},
-        {u"x.d.txt", ReplaceKind::kDelphi},          {u"app.exe.txt", ReplaceKind::kVB},
-        {u".a.txt", ReplaceKind::kASCII},            {u"a.txt", ReplaceKind::kVB},
-        {u"", ReplaceKind::kVB},                     {u"x.a.txt ", ReplaceKind::kVB},
+        {u"C:\\app.exe.a.txt", StringKind::kASCII}, {u"app.exe.U.TXT", StringKind::kUnicode},
+        {u"x.d.txt", StringKind::kDelphi},          {u"app.exe.txt", StringKind::kVB},
+        {u".a.txt", StringKind::kASCII},            {u"a.txt", StringKind::kVB},
+        {u"", StringKind::kVB},                     {u"x.a.txt ", StringKind::kVB},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(ToUtf8(c.name));
-        EXPECT_EQ(ReplaceKindForComparisonName(c.name), c.expected);
+        EXPECT_EQ(KindForComparisonName(c.name), c.expected);
     }
-    EXPECT_EQ(ReplaceKindForComparisonFile("/tmp/app.exe.u.txt"), ReplaceKind::kUnicode);
+    EXPECT_EQ(KindForComparisonFile("/tmp/app.exe.u.txt"), StringKind::kUnicode);
 }
 
 }  // namespace

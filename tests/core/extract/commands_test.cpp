@@ -6,7 +6,7 @@
 namespace tralkin::test {
 namespace {
 
-using SearchFn = CommandResult (*)(const ScanRequest&, const SharedState&, const Environment&);
+using SearchFn = CommandResult (*)(const ScanRequest&, const CommandState&, const Environment&);
 
 struct CommandCase {
     const char* name;

@@ -16,7 +16,7 @@ namespace {
 #define TRALKIN_FIXTURE_DIR ""
 #endif
 
-using SearchFn = CommandResult (*)(const ScanRequest&, const SharedState&, const Environment&);
+using SearchFn = CommandResult (*)(const ScanRequest&, const CommandState&, const Environment&);
 
 const std::string kAscii[] = {"Tralkin fixture: hello, world", "Open file", "Save as...", "Quit now"};
 const std::u16string kWide[] = {u"Tralkin wide fixture text", u"Wide open", u"Wide close"};

@@ -57,7 +57,7 @@ TEST_F(ClearRedundantTest, Methods) {
         EXPECT_EQ(Numbers(result.message), std::vector<int>{c.message});
         EXPECT_EQ(Read(state_.ComparisonFileName), c.after);
         EXPECT_EQ(Read(BackupNameFor(state_.ComparisonFileName)), c.before);
-        EXPECT_EQ(state_.BackupFileName, BackupNameFor(state_.ComparisonFileName));
+        EXPECT_EQ(result.backup_file, BackupNameFor(state_.ComparisonFileName));
     }
 }
 

@@ -25,12 +25,13 @@ protected:
 };
 
 TEST_F(RewriteFaultTest, AFailingStepLeavesFileAndBackupAsTheyWere) {
+    HashTable table;  // translate's memory, to see it emptied after a failure
     struct Command {
         const char* name;
         std::function<CommandResult(SharedState&)> run;
     };
     const Command commands[] = {
-        {"translate", [](SharedState& s) { return TranslateNewVersion(s); }},
+        {"translate", [&table](SharedState& s) { return TranslateNewVersion(s, table); }},
         {"clear predefined", [](SharedState& s) { return ClearRedundantItems(s, 0); }},
         {"clear empty lines", [](SharedState& s) { return ClearRedundantItems(s, 1); }},
         {"clear identical", [](SharedState& s) { return ClearRedundantItems(s, 2); }},
@@ -71,7 +72,7 @@ TEST_F(RewriteFaultTest, AFailingStepLeavesFileAndBackupAsTheyWere) {
             EXPECT_EQ(Read(Comparison()), before);
             EXPECT_EQ(Read(Backup()), "earlier backup");
             EXPECT_EQ(Listing(), files);  // no temporary file left behind
-            EXPECT_TRUE(SharedTranslationTable().关键字组().empty());
+            EXPECT_TRUE(table.关键字组().empty());
         }
         EXPECT_GT(failures, 0) << command.name;
     }

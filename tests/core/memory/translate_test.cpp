@@ -20,19 +20,20 @@ TEST_F(TranslateNewVersionTest, OldComparisonFileTranslatesByPairKey) {
         Write("app.exe.a.txt", before);
         state_.settings.DelTxtBakAfterUpgrade = c.delete_backup;
 
-        const CommandResult result = TranslateNewVersion(state_);
+        HashTable table;
+        const CommandResult result = TranslateNewVersion(state_, table);
 
         EXPECT_TRUE(result.ok);
         EXPECT_EQ(Numbers(result.message), std::vector<int>{kMsgUpgradeDone});
         EXPECT_EQ(result.entries_translated, 2);
         EXPECT_EQ(Read(Comparison()),
                   Crlf({"", "120:Open", "Öffnen", "", "250:Close", "Close", "", "300:Open", "Öffnen"}));
-        EXPECT_EQ(state_.BackupFileName, Backup());
+        EXPECT_EQ(result.backup_file, Backup());
         EXPECT_EQ(Exists(Backup()), !c.delete_backup);
         if (!c.delete_backup) {
             EXPECT_EQ(Read(Backup()), before);
         }
-        EXPECT_TRUE(SharedTranslationTable().关键字组().empty());
+        EXPECT_TRUE(table.关键字组().empty());
     }
 }
 
@@ -88,16 +89,17 @@ TEST_F(TranslateNewVersionTest, MemoryAndFileKinds) {
 TEST_F(TranslateNewVersionTest, UnreadableMemoryChangesNothing) {
     const std::string before = Crlf({"", "5:Open", "Open"});
     Write("app.exe.a.txt", before);
-    SharedTranslationTable().新增(u"left over", u"by someone");
+    HashTable table;
+    table.新增(u"left over", u"by someone");
     state_.DictionaryFileName = dir_ / "missing.dic";
 
-    const CommandResult result = TranslateNewVersion(state_);
+    const CommandResult result = TranslateNewVersion(state_, table);
 
     EXPECT_FALSE(result.ok);
     EXPECT_NE(LiteralText(result.message).find(u"missing.dic"), std::u16string::npos);
     EXPECT_EQ(Read(Comparison()), before);
     EXPECT_FALSE(Exists(Backup()));
-    EXPECT_TRUE(SharedTranslationTable().关键字组().empty());
+    EXPECT_TRUE(table.关键字组().empty());
 }
 
 TEST_F(TranslateNewVersionTest, LoadTranslationsReplacesTheTableContent) {

@@ -34,14 +34,14 @@ TEST_F(ApplyComparison, AppliesEveryEntryInFileOrder) {
         if (i == 3) expected[8 * i + 1] = '\t', expected[8 * i + 2] = '3';
         if (i % 5 == 4) comparison += "\r\n" + std::to_string(8 * i + 1) + ":nope\r\nx\r\n";
     }
-    for (const std::int16_t kind : {kReplaceAscii, std::int16_t{9}}) {
-        SCOPED_TRACE(kind);
+    for (const StringKind kind : {StringKind::kASCII, StringKind{9}}) {
+        SCOPED_TRACE(static_cast<int>(kind));
         ProgramImage image;
         ASSERT_TRUE(
             LoadProgramBytes({reinterpret_cast<const std::uint8_t*>(program.data()), program.size()}, image).ok());
         const ReplaceCounts counts = ApplyComparisonBytes(comparison, image, {kind, false}, state_);
         EXPECT_EQ(counts.EntryCount, kStrings + kStrings / 5);
-        if (kind == kReplaceAscii) {
+        if (kind == StringKind::kASCII) {
             EXPECT_EQ(counts.verified, kStrings);
             EXPECT_EQ(counts.written, kStrings - 1);
             EXPECT_EQ(image.AsChars(), expected);

@@ -17,7 +17,7 @@ const std::string kDelphiCancel = Bytes({0xFF, 0xFF, 0xFF, 0xFF, 0x06, 0, 0, 0})
 
 struct WriteCase {
     const char* name;
-    std::int16_t kind;
+    StringKind kind;
     bool pad;
     std::string program;
     std::vector<std::u16string> comparison;
@@ -26,45 +26,50 @@ struct WriteCase {
 
 class ReplaceEngine : public ReplaceFixture {
 protected:
-    CommandResult Run(std::int16_t kind, bool pad) { return ReplaceStrings(state_, {kind, pad}); }
+    // As a front end runs it: the names the command hands back are stored.
+    CommandResult Run(StringKind kind, bool pad) {
+        CommandResult r = ReplaceStrings(state_, {kind, pad});
+        StoreResult(state_, r);
+        return r;
+    }
 };
 
 TEST_F(ReplaceEngine, WritesTranslationsInsideTheSourceSpan) {
     const std::vector<WriteCase> cases = {
-        {"ascii zeros", kReplaceAscii, false, "xxCancel\0yy"s, {u"", u"2:Cancel", u"取消"},
+        {"ascii zeros", StringKind::kASCII, false, "xxCancel\0yy"s, {u"", u"2:Cancel", u"取消"},
          "xx"s + Bytes({0xC8, 0xA1, 0xCF, 0xFB, 0, 0}) + "\0yy"s},
-        {"ascii spaces", kReplaceAscii, true, "xxCancel\0yy"s, {u"", u"2:Cancel", u"取消"},
+        {"ascii spaces", StringKind::kASCII, true, "xxCancel\0yy"s, {u"", u"2:Cancel", u"取消"},
          "xx"s + Bytes({0xC8, 0xA1, 0xCF, 0xFB, 0x20, 0x20}) + "\0yy"s},
-        {"vb zeros sets the prefix", kReplaceVB, false, "ab"s + kVBFile + "zz", {u"", u"6:File", u"文件"},
+        {"vb zeros sets the prefix", StringKind::kVB, false, "ab"s + kVBFile + "zz", {u"", u"6:File", u"文件"},
          "ab"s + Bytes({4, 0, 0, 0, 0x87, 0x65, 0xF6, 0x4E, 0, 0, 0, 0, 0, 0}) + "zz"},
-        {"vb spaces keeps the prefix", kReplaceVB, true, "ab"s + kVBFile + "zz", {u"", u"6:File", u"文件"},
+        {"vb spaces keeps the prefix", StringKind::kVB, true, "ab"s + kVBFile + "zz", {u"", u"6:File", u"文件"},
          "ab"s + Bytes({8, 0, 0, 0, 0x87, 0x65, 0xF6, 0x4E, 0x20, 0, 0x20, 0, 0, 0}) + "zz"},
-        {"delphi zeros sets the prefix", kReplaceDelphi, false, "q"s + kDelphiCancel + "w", {u"", u"9:Cancel", u"取消"},
+        {"delphi zeros sets the prefix", StringKind::kDelphi, false, "q"s + kDelphiCancel + "w", {u"", u"9:Cancel", u"取消"},
          "q"s + Bytes({0xFF, 0xFF, 0xFF, 0xFF, 4, 0, 0, 0, 0xC8, 0xA1, 0xCF, 0xFB, 0, 0, 0}) + "w"},
-        {"delphi spaces keeps the prefix", kReplaceDelphi, true, "q"s + kDelphiCancel + "w",
+        {"delphi spaces keeps the prefix", StringKind::kDelphi, true, "q"s + kDelphiCancel + "w",
          {u"", u"9:Cancel", u"取消"},
          "q"s + Bytes({0xFF, 0xFF, 0xFF, 0xFF, 6, 0, 0, 0, 0xC8, 0xA1, 0xCF, 0xFB, 0x20, 0x20, 0}) + "w"},
-        {"ascii cut at the span", kReplaceAscii, false, "Open\0"s, {u"", u"0:Open", u"打开文件"},
+        {"ascii cut at the span", StringKind::kASCII, false, "Open\0"s, {u"", u"0:Open", u"打开文件"},
          Bytes({0xB4, 0xF2, 0xBF, 0xAA, 0})},
-        {"ascii cut keeps half a character", kReplaceAscii, false, "abc\0"s, {u"", u"0:abc", u"打开文件"},
+        {"ascii cut keeps half a character", StringKind::kASCII, false, "abc\0"s, {u"", u"0:abc", u"打开文件"},
          Bytes({0xB4, 0xF2, 0xBF, 0})},
-        {"delphi cut keeps half a character, prefix counts it", kReplaceDelphi, false,
+        {"delphi cut keeps half a character, prefix counts it", StringKind::kDelphi, false,
          Bytes({0xFF, 0xFF, 0xFF, 0xFF, 3, 0, 0, 0}) + "abc\0"s, {u"", u"8:abc", u"打开文件"},
          Bytes({0xFF, 0xFF, 0xFF, 0xFF, 3, 0, 0, 0, 0xB4, 0xF2, 0xBF, 0})},
-        {"unicode cut at whole units", kReplaceUnicode, false, "H\0i\0\0\0"s, {u"", u"0:Hi", u"你好世界"},
+        {"unicode cut at whole units", StringKind::kUnicode, false, "H\0i\0\0\0"s, {u"", u"0:Hi", u"你好世界"},
          Bytes({0x60, 0x4F, 0x7D, 0x59, 0, 0})},
-        {"unicode spaces", kReplaceUnicode, true, "-O\0p\0e\0n\0\0\0"s, {u"", u"1:Open", u"开"},
+        {"unicode spaces", StringKind::kUnicode, true, "-O\0p\0e\0n\0\0\0"s, {u"", u"1:Open", u"开"},
          "-"s + Bytes({0x00, 0x5F, 0x20, 0, 0x20, 0, 0x20, 0, 0, 0})},
         // Strings a pointer-driven scan found: code-page text and characters
         // outside the class tables (which are empty here) are written back.
-        {"ascii code-page text", kReplaceAscii, false, Bytes({0xC8, 0xA1, 0xCF, 0xFB, 0}), {u"", u"0:取消", u"OK"},
+        {"ascii code-page text", StringKind::kASCII, false, Bytes({0xC8, 0xA1, 0xCF, 0xFB, 0}), {u"", u"0:取消", u"OK"},
          "OK\0\0\0"s},
-        {"ascii code-page text, spaces", kReplaceAscii, true, Bytes({0xC8, 0xA1, 0xCF, 0xFB, 0}),
+        {"ascii code-page text, spaces", StringKind::kASCII, true, Bytes({0xC8, 0xA1, 0xCF, 0xFB, 0}),
          {u"", u"0:取消", u"OK"}, "OK  \0"s},
-        {"unicode outside the class table", kReplaceUnicode, false, Bytes({0x60, 0x4F, 0x7D, 0x59, 0, 0}),
+        {"unicode outside the class table", StringKind::kUnicode, false, Bytes({0x60, 0x4F, 0x7D, 0x59, 0, 0}),
          {u"", u"0:你好", u"Hi"}, "H\0i\0\0\0"s},
-        {"source text with colons", kReplaceAscii, false, "a:b:c\0"s, {u"", u"0:a:b:c", u"x"}, "x\0\0\0\0\0"s},
-        {"escaped line", kReplaceAscii, false, "a\tb\0"s, {u"", u"0:a\\tb", u"a\\nb"}, "a\nb\0"s},
+        {"source text with colons", StringKind::kASCII, false, "a:b:c\0"s, {u"", u"0:a:b:c", u"x"}, "x\0\0\0\0\0"s},
+        {"escaped line", StringKind::kASCII, false, "a\tb\0"s, {u"", u"0:a\\tb", u"a\\nb"}, "a\nb\0"s},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -87,33 +92,33 @@ TEST_F(ReplaceEngine, SkipsEntriesThatDoNotVerify) {
     const std::string ascii = "AB\0CD\0"s;
     struct Case {
         const char* name;
-        std::int16_t kind;
+        StringKind kind;
         std::string program;
         std::vector<std::u16string> comparison;
     };
     const std::vector<Case> cases = {
-        {"ascii before the file", kReplaceAscii, ascii, {u"", u"-1:AB", u"xy"}},
-        {"ascii past the file", kReplaceAscii, ascii, {u"", u"6:AB", u"xy"}},
-        {"ascii huge position", kReplaceAscii, ascii, {u"", u"2147483647:AB", u"xy"}},
-        {"ascii most negative position", kReplaceAscii, ascii, {u"", u"-2147483648:AB", u"xy"}},
-        {"ascii run reaches the end", kReplaceAscii, "xxAB"s, {u"", u"2:AB", u"xy"}},
-        {"ascii text differs", kReplaceAscii, ascii, {u"", u"0:AX", u"xy"}},
-        {"ascii longer run", kReplaceAscii, ascii, {u"", u"0:A", u"x"}},
-        {"no colon: empty source", kReplaceAscii, ascii, {u"", u"0", u"xy"}},
-        {"not a number", kReplaceAscii, "AB\0"s, {u"", u"x:AB", u"xy"}},  // position 0 after all, see below
-        {"unicode unit past the end", kReplaceUnicode, "H\0i"s, {u"", u"0:Hi", u"xy"}},
-        {"unicode odd tail", kReplaceUnicode, "H\0i\0\0"s, {u"", u"0:Hi", u"xy"}},
-        {"vb before the file", kReplaceVB, kVBFile, {u"", u"2:File", u"xy"}},
-        {"vb past the file", kReplaceVB, kVBFile, {u"", u"20:File", u"xy"}},
-        {"vb without terminator", kReplaceVB, kVBFile.substr(0, 12), {u"", u"4:File", u"xy"}},
-        {"vb length below the minimum", kReplaceVB, Bytes({0, 0, 0, 0, 0, 0}), {u"", u"4:", u"xy"}},
-        {"delphi with three 0xFF", kReplaceDelphi, kDelphiCancel.substr(1), {u"", u"7:Cancel", u"xy"}},
-        {"delphi without terminator", kReplaceDelphi, kDelphiCancel.substr(0, 14) + "!", {u"", u"8:Cancel", u"xy"}},
-        {"wrong kind: ascii entry read as unicode", kReplaceUnicode, ascii, {u"", u"0:AB", u"xy"}},
-        {"wrong kind: ascii entry read as vb", kReplaceVB, ascii, {u"", u"4:CD", u"xy"}},
-        {"wrong kind: vb entry read as ascii", kReplaceAscii, kVBFile, {u"", u"4:File", u"xy"}},
-        {"wrong kind: vb entry read as delphi", kReplaceDelphi, kVBFile, {u"", u"4:File", u"xy"}},
-        {"unknown kind", 7, ascii, {u"", u"0:AB", u"xy"}},
+        {"ascii before the file", StringKind::kASCII, ascii, {u"", u"-1:AB", u"xy"}},
+        {"ascii past the file", StringKind::kASCII, ascii, {u"", u"6:AB", u"xy"}},
+        {"ascii huge position", StringKind::kASCII, ascii, {u"", u"2147483647:AB", u"xy"}},
+        {"ascii most negative position", StringKind::kASCII, ascii, {u"", u"-2147483648:AB", u"xy"}},
+        {"ascii run reaches the end", StringKind::kASCII, "xxAB"s, {u"", u"2:AB", u"xy"}},
+        {"ascii text differs", StringKind::kASCII, ascii, {u"", u"0:AX", u"xy"}},
+        {"ascii longer run", StringKind::kASCII, ascii, {u"", u"0:A", u"x"}},
+        {"no colon: empty source", StringKind::kASCII, ascii, {u"", u"0", u"xy"}},
+        {"not a number", StringKind::kASCII, "AB\0"s, {u"", u"x:AB", u"xy"}},  // position 0 after all, see below
+        {"unicode unit past the end", StringKind::kUnicode, "H\0i"s, {u"", u"0:Hi", u"xy"}},
+        {"unicode odd tail", StringKind::kUnicode, "H\0i\0\0"s, {u"", u"0:Hi", u"xy"}},
+        {"vb before the file", StringKind::kVB, kVBFile, {u"", u"2:File", u"xy"}},
+        {"vb past the file", StringKind::kVB, kVBFile, {u"", u"20:File", u"xy"}},
+        {"vb without terminator", StringKind::kVB, kVBFile.substr(0, 12), {u"", u"4:File", u"xy"}},
+        {"vb length below the minimum", StringKind::kVB, Bytes({0, 0, 0, 0, 0, 0}), {u"", u"4:", u"xy"}},
+        {"delphi with three 0xFF", StringKind::kDelphi, kDelphiCancel.substr(1), {u"", u"7:Cancel", u"xy"}},
+        {"delphi without terminator", StringKind::kDelphi, kDelphiCancel.substr(0, 14) + "!", {u"", u"8:Cancel", u"xy"}},
+        {"wrong kind: ascii entry read as unicode", StringKind::kUnicode, ascii, {u"", u"0:AB", u"xy"}},
+        {"wrong kind: ascii entry read as vb", StringKind::kVB, ascii, {u"", u"4:CD", u"xy"}},
+        {"wrong kind: vb entry read as ascii", StringKind::kASCII, kVBFile, {u"", u"4:File", u"xy"}},
+        {"wrong kind: vb entry read as delphi", StringKind::kDelphi, kVBFile, {u"", u"4:File", u"xy"}},
+        {"unknown kind", StringKind{7}, ascii, {u"", u"0:AB", u"xy"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -136,7 +141,7 @@ TEST_F(ReplaceEngine, PairsNonEmptyLinesAndCountsPositionLines) {
     // position line becomes its translation and the pairing shifts.
     WriteFile(state_.ProgramFileName, "AB\0CD\0"s);
     WriteComparison({u"", u"", u"0:AB", u"", u"", u"3:CD", u"ZZ", u""});
-    CommandResult r = Run(kReplaceAscii, false);
+    CommandResult r = Run(StringKind::kASCII, false);
     EXPECT_EQ(r.entries_read, 2);
     EXPECT_EQ(r.entries_verified, 1);
     EXPECT_EQ(ReadFile(state_.ProgramFileName), "3:\0CD\0"s);
@@ -147,7 +152,7 @@ TEST_F(ReplaceEngine, UnchangedTranslationIsVerifiedButNotRewritten) {
     const std::string program = "Caf\xE9\0"s;
     WriteFile(state_.ProgramFileName, program);
     WriteComparison({u"", u"0:Caf\u00E9", u"Caf\u00E9"});
-    CommandResult r = Run(kReplaceAscii, false);
+    CommandResult r = Run(StringKind::kASCII, false);
     EXPECT_EQ(r.entries_verified, 1);
     EXPECT_EQ(r.entries_written, 0);
     EXPECT_EQ(ReadFile(state_.ProgramFileName), program);
@@ -157,11 +162,11 @@ TEST_F(ReplaceEngine, SecondRunChangesNothingButTakesTheBackup) {
     const std::string original = "xxCancel\0yy"s;
     WriteFile(state_.ProgramFileName, original);
     WriteComparison({u"", u"2:Cancel", u"取消"});
-    ASSERT_TRUE(Run(kReplaceAscii, false).ok);
+    ASSERT_TRUE(Run(StringKind::kASCII, false).ok);
     const std::string after_first = ReadFile(state_.ProgramFileName);
     ASSERT_NE(after_first, original);
 
-    CommandResult second = Run(kReplaceAscii, false);
+    CommandResult second = Run(StringKind::kASCII, false);
     EXPECT_TRUE(second.ok);
     EXPECT_EQ(second.entries_verified, 0);
     EXPECT_EQ(ReadFile(state_.ProgramFileName), after_first);
@@ -171,7 +176,7 @@ TEST_F(ReplaceEngine, SecondRunChangesNothingButTakesTheBackup) {
 TEST_F(ReplaceEngine, EmptyComparisonFileStillMakesTheBackup) {
     WriteFile(state_.ProgramFileName, "AB\0"s);
     WriteFile(state_.ComparisonFileName, "");
-    CommandResult r = Run(kReplaceVB, false);
+    CommandResult r = Run(StringKind::kVB, false);
     EXPECT_TRUE(r.ok);
     EXPECT_EQ(r.message.FirstNumber(), 80003);
     EXPECT_EQ(r.entries_read, 0);
@@ -180,12 +185,12 @@ TEST_F(ReplaceEngine, EmptyComparisonFileStillMakesTheBackup) {
 }
 
 TEST_F(ReplaceEngine, PaddingPatternPerKind) {
-    EXPECT_EQ(BuildPaddingPattern(kReplaceVB, true), " \0"s);
-    EXPECT_EQ(BuildPaddingPattern(kReplaceUnicode, true), " \0"s);
-    EXPECT_EQ(BuildPaddingPattern(5, true), " \0"s);
-    EXPECT_EQ(BuildPaddingPattern(kReplaceAscii, true), " ");
-    EXPECT_EQ(BuildPaddingPattern(kReplaceDelphi, true), " ");
-    for (std::int16_t kind : {0, 1, 2, 3}) EXPECT_EQ(BuildPaddingPattern(kind, false), "\0"s);
+    EXPECT_EQ(BuildPaddingPattern(StringKind::kVB, true), " \0"s);
+    EXPECT_EQ(BuildPaddingPattern(StringKind::kUnicode, true), " \0"s);
+    EXPECT_EQ(BuildPaddingPattern(StringKind{5}, true), " \0"s);
+    EXPECT_EQ(BuildPaddingPattern(StringKind::kASCII, true), " ");
+    EXPECT_EQ(BuildPaddingPattern(StringKind::kDelphi, true), " ");
+    for (int kind : {0, 1, 2, 3}) EXPECT_EQ(BuildPaddingPattern(StringKind{static_cast<std::int16_t>(kind)}, false), "\0"s);
 }
 
 TEST_F(ReplaceEngine, UnreadableInputsChangeNothing) {
@@ -194,7 +199,7 @@ TEST_F(ReplaceEngine, UnreadableInputsChangeNothing) {
     WriteFile(Backup(), "old backup");
 
     state_.ComparisonFileName = dir_ / "missing.txt";
-    CommandResult no_comparison = Run(kReplaceAscii, false);
+    CommandResult no_comparison = Run(StringKind::kASCII, false);
     EXPECT_FALSE(no_comparison.ok);
     ASSERT_GE(no_comparison.message.pieces.size(), 2u);
     EXPECT_NE(no_comparison.message.pieces[1].text.find(u"missing.txt"), std::u16string::npos);
@@ -202,7 +207,7 @@ TEST_F(ReplaceEngine, UnreadableInputsChangeNothing) {
     state_.ComparisonFileName = dir_ / "app.exe.txt";
     WriteComparison({u"", u"2:Cancel", u"取消"});
     state_.ProgramFileName = dir_ / "absent.exe";
-    CommandResult no_program = Run(kReplaceAscii, false);
+    CommandResult no_program = Run(StringKind::kASCII, false);
     EXPECT_FALSE(no_program.ok);
     EXPECT_NE(no_program.message.pieces[1].text.find(u"absent.exe"), std::u16string::npos);
     EXPECT_FALSE(std::filesystem::exists(dir_ / "absent.exe.bak"));
@@ -214,7 +219,7 @@ TEST_F(ReplaceEngine, UnreadableInputsChangeNothing) {
 
 TEST_F(ReplaceEngine, ReplaceCommandRunsTheInputCheck) {
     WriteComparison({u"", u"2:Cancel", u"取消"});
-    CommandResult r = Replace(state_, {kReplaceAscii, false});
+    CommandResult r = Replace(state_, {StringKind::kASCII, false});
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.message.FirstNumber(), 80051);
     EXPECT_FALSE(std::filesystem::exists(Backup()));

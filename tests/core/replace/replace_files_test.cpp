@@ -51,7 +51,7 @@ TEST_F(ReplaceFiles, FailedRewriteLeavesProgramAndBackupAsTheyWere) {
         WriteComparison({u"", u"2:Cancel", u"取消"});
         const auto before = FolderContents();
         SetRewriteFaultHookForTesting([step](std::string_view s) { return s != step; });
-        CommandResult r = ReplaceStrings(state_, {kReplaceAscii, false});
+        CommandResult r = ReplaceStrings(state_, {StringKind::kASCII, false});
         SetRewriteFaultHookForTesting(nullptr);
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(ReadFile(state_.ProgramFileName), program);
@@ -75,7 +75,7 @@ TEST_F(ReplaceFiles, FullDiskLeavesProgramAndBackupAsTheyWere) {
         std::signal(SIGXFSZ, SIG_IGN);
         rlimit limit{16 * 1024, 16 * 1024};
         setrlimit(RLIMIT_FSIZE, &limit);
-        CommandResult r = ReplaceStrings(state_, {kReplaceAscii, false});
+        CommandResult r = ReplaceStrings(state_, {StringKind::kASCII, false});
         _exit(r.ok ? 0 : 3);
     }
     int status = 0;
@@ -103,7 +103,7 @@ TEST_F(ReplaceFiles, ReadOnlyFolderLeavesProgramAndBackupAsTheyWere) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         if (geteuid() == 0 && (setgid(group) != 0 || setuid(user) != 0)) _exit(4);
-        CommandResult r = ReplaceStrings(state_, {kReplaceAscii, false});
+        CommandResult r = ReplaceStrings(state_, {StringKind::kASCII, false});
         _exit(r.ok ? 0 : 3);
     }
     int status = 0;
@@ -115,35 +115,53 @@ TEST_F(ReplaceFiles, ReadOnlyFolderLeavesProgramAndBackupAsTheyWere) {
     EXPECT_EQ(ReadFile(Backup()), "previous backup");
 }
 
-TEST_F(ReplaceFiles, ExtractEntryRangeCountsPairsNotLines) {
-    WriteFourEntries();
-    const auto target = dir_ / "range.txt";
+TEST_F(ReplaceFiles, SelectiveReplaceCountsPairsNotLines) {
     struct Case {
         std::int32_t lower, upper;
         std::string expected;
+        std::int64_t read;
     };
     const std::vector<Case> cases = {
-        {3, 3, "\r\n6:Cc\r\n3c\r\n"},
-        {2, 3, "\r\n3:Bb\r\n2b\r\n\r\n6:Cc\r\n3c\r\n"},
-        {1, 0, ""},
-        {3, 2, ""},
-        {5, 9, ""},
-        {4, 100, "\r\n9:Dd\r\n4d\r\n"},
+        {3, 3, "Aa\0Bb\0" "3c\0Dd\0"s, 1},
+        {2, 3, "Aa\0" "2b\0" "3c\0Dd\0"s, 2},
+        {1, 0, "Aa\0Bb\0Cc\0Dd\0"s, 0},
+        {3, 2, "Aa\0Bb\0Cc\0Dd\0"s, 0},
+        {5, 9, "Aa\0Bb\0Cc\0Dd\0"s, 0},
+        {4, 100, "Aa\0Bb\0Cc\0" "4d\0"s, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.lower) + ".." + std::to_string(c.upper));
-        ASSERT_TRUE(ExtractEntryRange(state_, state_.ComparisonFileName, target, c.lower, c.upper).ok());
-        EXPECT_EQ(ReadFile(target), c.expected);
+        WriteFourEntries();
+        CommandResult r = SelectiveReplace(state_, {StringKind::kASCII, false}, c.lower, c.upper);
+        ASSERT_TRUE(r.ok);
+        EXPECT_EQ(ReadFile(state_.ProgramFileName), c.expected);
+        EXPECT_EQ(r.entries_read, c.read);
     }
 }
 
-TEST_F(ReplaceFiles, ExtractEntryRangeDropsATrailingPositionLineAndKeepsBytes) {
-    // Escaped lines are copied as read, and a position line without its
-    // translation line is no entry.
+TEST_F(ReplaceFiles, SelectiveReplaceReadsEscapedLinesAndSkipsATrailingPositionLine) {
+    // Lines are unescaped as the reader does, and a position line without
+    // its translation line is no entry.
+    WriteFile(state_.ProgramFileName, "a\tb\0\0x\0"s);
     WriteFile(state_.ComparisonFileName, "\r\n0:a\\tb\r\n\xC8\xA1\n\r\n5:x\r\n"s);
-    const auto target = dir_ / "range.txt";
-    ASSERT_TRUE(ExtractEntryRange(state_, state_.ComparisonFileName, target, 1, 5).ok());
-    EXPECT_EQ(ReadFile(target), "\r\n0:a\\tb\r\n\xC8\xA1\r\n"s);
+    CommandResult r = SelectiveReplace(state_, {StringKind::kASCII, false}, 1, 5);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(ReadFile(state_.ProgramFileName), "\xC8\xA1\0\0\0x\0"s);
+    EXPECT_EQ(r.entries_written, 1);
+}
+
+TEST_F(ReplaceFiles, SelectiveReplaceLeavesTheComparisonFileAndStrayTemporaryFilesAlone) {
+    // An earlier version worked through NAME.tmp; a leftover of it is the
+    // user's file now and is neither read nor moved.
+    WriteFourEntries();
+    const std::string comparison = ReadFile(state_.ComparisonFileName);
+    WriteFile(dir_ / "app.exe.txt.tmp", "stray");
+    CommandResult r = SelectiveReplace(state_, {StringKind::kASCII, false}, 1, 1);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(ReadFile(state_.ComparisonFileName), comparison);
+    EXPECT_EQ(ReadFile(dir_ / "app.exe.txt.tmp"), "stray");
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "app.exe.txt.tmp.bak"));
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "app.exe.txt.bak"));
 }
 
 TEST_F(ReplaceFiles, SelectiveReplaceAppliesOnlyTheRange) {
@@ -161,7 +179,7 @@ TEST_F(ReplaceFiles, SelectiveReplaceAppliesOnlyTheRange) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.lower) + ".." + std::to_string(c.upper));
         WriteFourEntries();
-        CommandResult r = SelectiveReplace(state_, {kReplaceAscii, false}, c.lower, c.upper);
+        CommandResult r = SelectiveReplace(state_, {StringKind::kASCII, false}, c.lower, c.upper);
         EXPECT_TRUE(r.ok);
         EXPECT_EQ(r.message.FirstNumber(), 80003);
         EXPECT_EQ(ReadFile(state_.ProgramFileName), c.expected);
@@ -173,10 +191,10 @@ TEST_F(ReplaceFiles, SelectiveReplaceAppliesOnlyTheRange) {
 
 TEST_F(ReplaceFiles, SelectiveReplaceAfterFullReplaceChangesNothing) {
     WriteFourEntries();
-    ASSERT_TRUE(ReplaceStrings(state_, {kReplaceAscii, false}).ok);
+    ASSERT_TRUE(ReplaceStrings(state_, {StringKind::kASCII, false}).ok);
     const std::string replaced = ReadFile(state_.ProgramFileName);
     EXPECT_EQ(replaced, "1a\0" "2b\0" "3c\0" "4d\0"s);
-    CommandResult r = SelectiveReplace(state_, {kReplaceAscii, false}, 1, 4);
+    CommandResult r = SelectiveReplace(state_, {StringKind::kASCII, false}, 1, 4);
     EXPECT_TRUE(r.ok);
     EXPECT_EQ(r.entries_verified, 0);
     EXPECT_EQ(ReadFile(state_.ProgramFileName), replaced);
@@ -186,7 +204,7 @@ TEST_F(ReplaceFiles, FailedSelectiveReplacePutsTheNameBackAndRemovesTheTemporary
     WriteFourEntries();
     const auto comparison = state_.ComparisonFileName;
     SetRewriteFaultHookForTesting([](std::string_view s) { return s != "rename-to-backup"; });
-    CommandResult r = SelectiveReplace(state_, {kReplaceAscii, false}, 1, 4);
+    CommandResult r = SelectiveReplace(state_, {StringKind::kASCII, false}, 1, 4);
     SetRewriteFaultHookForTesting(nullptr);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(state_.ComparisonFileName, comparison);
@@ -195,7 +213,7 @@ TEST_F(ReplaceFiles, FailedSelectiveReplacePutsTheNameBackAndRemovesTheTemporary
     EXPECT_FALSE(std::filesystem::exists(Backup()));
 
     std::filesystem::remove(state_.ProgramFileName);
-    CommandResult missing = SelectiveReplace(state_, {kReplaceAscii, false}, 1, 4);
+    CommandResult missing = SelectiveReplace(state_, {StringKind::kASCII, false}, 1, 4);
     EXPECT_FALSE(missing.ok);
     EXPECT_EQ(missing.message.FirstNumber(), 80051);
     EXPECT_EQ(state_.ComparisonFileName, comparison);
@@ -215,8 +233,8 @@ TEST_F(ReplaceFiles, BackupComparisonFileMovesTheFileAside) {
 TEST_F(ReplaceFiles, RestoreGoesBackOneRunAndOnlyOnce) {
     WriteFile(state_.ProgramFileName, "Aa\0Bb\0"s);
     WriteComparison({u"", u"0:Aa", u"1a", u"3:Bb", u"2b"});
-    ASSERT_TRUE(SelectiveReplace(state_, {kReplaceAscii, false}, 1, 1).ok);
-    ASSERT_TRUE(SelectiveReplace(state_, {kReplaceAscii, false}, 2, 2).ok);
+    ASSERT_TRUE(SelectiveReplace(state_, {StringKind::kASCII, false}, 1, 1).ok);
+    ASSERT_TRUE(SelectiveReplace(state_, {StringKind::kASCII, false}, 2, 2).ok);
     ASSERT_EQ(ReadFile(state_.ProgramFileName), "1a\0" "2b\0"s);
 
     CommandResult first = RestoreProgramFile(state_);

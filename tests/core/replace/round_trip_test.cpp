@@ -58,14 +58,14 @@ TEST_F(RoundTrip, RescanFindsTheTranslations) {
         const char* name;
         Search search;
         int mode;
-        std::int16_t kind;
+        StringKind kind;
         std::size_t expected_entries;
     };
     const std::vector<Case> cases = {
-        {"ascii (also the Delphi texts)", SearchAscii, 0, kReplaceAscii, 4},
-        {"unicode (also the VB texts)", SearchUnicode, 0, kReplaceUnicode, 4},
-        {"vb", SearchVB, 1, kReplaceVB, 2},
-        {"delphi", SearchDelphi, 1, kReplaceDelphi, 2},
+        {"ascii (also the Delphi texts)", SearchAscii, 0, StringKind::kASCII, 4},
+        {"unicode (also the VB texts)", SearchUnicode, 0, StringKind::kUnicode, 4},
+        {"vb", SearchVB, 1, StringKind::kVB, 2},
+        {"delphi", SearchDelphi, 1, StringKind::kDelphi, 2},
     };
     Environment env;
     for (const auto& c : cases) {

@@ -322,7 +322,7 @@ TEST_F(TextResources, ReplaceRewritesTextFileAndKeepsBackup) {
         EXPECT_EQ(r.message.FirstNumber(), c.message);
         EXPECT_EQ(ReadBytes(state_.ProgramFileName), CrLf(c.expected));
         EXPECT_EQ(ReadBytes(BackupNameFor(state_.ProgramFileName)), CrLf(c.text));
-        EXPECT_EQ(state_.BackupFileName, BackupNameFor(state_.ProgramFileName));
+        EXPECT_EQ(r.backup_file, BackupNameFor(state_.ProgramFileName));
         EXPECT_EQ(table_.内容(u"leftover"), u"");  // the table is empty afterwards
         EXPECT_EQ(table_.内容(u"Open"), u"");
     }
@@ -362,7 +362,7 @@ TEST_F(TextResources, MissingDictionaryStopsBeforeBackup) {
         EXPECT_THAT(S(MessageTable().Render(r.message)), ::testing::HasSubstr("missing.dic"));
         EXPECT_EQ(ReadBytes(state_.ProgramFileName), text);
         EXPECT_EQ(ReadBytes(backup), "earlier backup");
-        EXPECT_TRUE(state_.BackupFileName.empty());
+        EXPECT_TRUE(r.backup_file.empty());
     }
 }
 
@@ -392,7 +392,7 @@ TEST_F(TextResources, FailedWriteLeavesFileAndBackupAsBefore) {
         EXPECT_FALSE(r.message.Empty());
         EXPECT_EQ(ReadBytes(state_.ProgramFileName), text);
         EXPECT_EQ(ReadBytes(backup), "earlier backup");
-        EXPECT_TRUE(state_.BackupFileName.empty());
+        EXPECT_TRUE(r.backup_file.empty());
         EXPECT_EQ(table_.内容(u"Open"), u"");
         // Nothing but the three files is left in the folder.
         EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 3);
