@@ -175,8 +175,6 @@ Status LoadProgramFile(std::filesystem::path& file_name, ProgramImage& image) {
     }
     image.bytes.Truncate(static_cast<std::size_t>(done));
     image.length = static_cast<std::int32_t>(done);
-    image.position = 0;
-    image.step = 4;
     return Status::Ok();
 }
 
@@ -189,29 +187,19 @@ Status LoadProgramBytes(std::span<const std::uint8_t> data, ProgramImage& image)
     return Status::Ok();
 }
 
-bool ReadCodeUnit(ProgramImage& image) {
-    const std::int64_t at = static_cast<std::int64_t>(image.position) + image.step;
-    if (!image.Has(at, 2)) return false;
-    image.code_unit = static_cast<char16_t>(Le16(image.bytes.data() + at));
-    return true;
+std::optional<char16_t> CodeUnitAt(const ProgramImage& image, std::int64_t at) {
+    if (!image.Has(at, 2)) return std::nullopt;
+    return static_cast<char16_t>(Le16(image.bytes.data() + at));
 }
 
-bool ReadByteAt(ProgramImage& image) {
-    const std::int64_t at = static_cast<std::int64_t>(image.position) + image.step;
-    if (!image.Has(at, 1)) return false;
-    image.byte = image.bytes[static_cast<std::size_t>(at)];
-    return true;
+std::optional<std::uint8_t> ByteAt(const ProgramImage& image, std::int64_t at) {
+    if (!image.Has(at, 1)) return std::nullopt;
+    return image.bytes[static_cast<std::size_t>(at)];
 }
 
 void ReleaseProgramFile(ProgramImage& image) {
     image.bytes.Release();
     image.length = 0;
-    image.position = 0;
-    image.step = 4;
-    image.code_unit = 0;
-    image.byte = 0;
-    image.length_field = 0;
-    image.byte_count = 0;
 }
 
 }  // namespace tralkin

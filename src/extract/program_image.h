@@ -1,11 +1,13 @@
-// The program file image: the whole program file in memory, with the shared
-// scan state the string readers move over it. Every read is bounds-checked
-// before it happens; offsets are signed 32-bit, so files stop at 2 GiB - 1.
+// The program file image: the whole program file in memory. Readers take
+// the offset they read at and leave the image as it was; every read is
+// bounds-checked before it happens; offsets are signed 32-bit, so files stop
+// at 2 GiB - 1.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -59,14 +61,8 @@ private:
 };
 
 struct ProgramImage {
-    ImageBytes bytes;                 // the whole file
-    std::int32_t length = 0;          // number of bytes read
-    std::int32_t position = 0;        // file offset where the string under test starts
-    std::int32_t step = 4;            // offset from position of the next byte or code unit to read
-    char16_t code_unit = 0;           // last code unit read by ReadCodeUnit
-    std::uint8_t byte = 0;            // last byte read by ReadByteAt
-    std::int32_t length_field = 0;    // last 4-byte length prefix read by a header test
-    std::int32_t byte_count = 0;      // byte count of the last accepted pointer-driven ASCII string
+    ImageBytes bytes;         // the whole file
+    std::int32_t length = 0;  // number of bytes read
 
     [[nodiscard]] std::span<const std::uint8_t> View() const {
         return {bytes.data(), static_cast<std::size_t>(length)};
@@ -110,19 +106,19 @@ private:
 // Trims leading and trailing blanks from file_name (the caller keeps the
 // trimmed name) and reads the whole file. Fails, naming the file and the
 // reason, when it cannot be opened or read, is empty, or is 2 GiB or larger;
-// the image is then empty. On success position is 0 and step 4.
+// the image is then empty.
 [[nodiscard]] Status LoadProgramFile(std::filesystem::path& file_name, ProgramImage& image);
 // An image of bytes already in memory (tests, fuzzing); fails like
 // LoadProgramFile for empty or oversized input.
 [[nodiscard]] Status LoadProgramBytes(std::span<const std::uint8_t> data, ProgramImage& image);
 
-// Reads the 16-bit little-endian value at position + step into code_unit;
-// false when fewer than 2 bytes remain there (or the offset is negative).
-[[nodiscard]] bool ReadCodeUnit(ProgramImage& image);
-// Reads the byte at position + step into byte; false outside the file.
-[[nodiscard]] bool ReadByteAt(ProgramImage& image);
+// The 16-bit little-endian value at `at`; nothing when fewer than 2 bytes
+// remain there (or the offset is negative).
+[[nodiscard]] std::optional<char16_t> CodeUnitAt(const ProgramImage& image, std::int64_t at);
+// The byte at `at`; nothing outside the file.
+[[nodiscard]] std::optional<std::uint8_t> ByteAt(const ProgramImage& image, std::int64_t at);
 
-// Frees the bytes; the scan state returns to its start values.
+// Frees the bytes.
 void ReleaseProgramFile(ProgramImage& image);
 
 // Little-endian reads; the caller has checked the range.

@@ -22,22 +22,20 @@ namespace tralkin {
 namespace {
 
 // Visits the pointer targets in address order and writes the string each
-// holds. `read` reads the string at image.position and returns its text
-// (empty: no string) and sets its byte count. Each distinct address is
-// visited once; with overlaps excluded, a target inside (or right at the end
-// of) the last accepted string is skipped.
+// holds. `read` reads the string at an offset (no string: an empty or
+// unterminated read). Each distinct address is visited once; with overlaps
+// excluded, a target inside (or right at the end of) the last accepted
+// string is skipped.
 template <typename Read>
-void ScanPointerTargets(ProgramImage& image, const ImageMap& map, bool exclude_overlap, ComparisonWriter& out,
+void ScanPointerTargets(const ProgramImage& image, const ImageMap& map, bool exclude_overlap, ComparisonWriter& out,
                         Read read) {
     std::int64_t end_of_last = 0;  // offset of the terminator of the last accepted string
     VisitPointerTargets(map, image, [&](std::uint64_t, std::int64_t offset) {
         if (exclude_overlap && offset <= end_of_last) return;
-        image.position = static_cast<std::int32_t>(offset);
-        std::int64_t byte_count = 0;
-        const std::u16string text = read(byte_count);
-        if (text.empty()) return;
-        end_of_last = offset + byte_count;
-        out.Add(offset, text);
+        const StringRead found = read(offset);
+        if (!found.terminated || found.text.empty()) return;
+        end_of_last = offset + found.bytes;
+        out.Add(offset, found.text);
     });
 }
 
@@ -524,33 +522,25 @@ Status ScanUnicodeFile(std::filesystem::path& file, std::int32_t min_bytes, std:
     return ScanFile(file, scan, out, window);
 }
 
-void ScanAsciiByPointers(ProgramImage& image, const ImageMap& map, int byte_rule, bool exclude_overlap,
+void ScanAsciiByPointers(const ProgramImage& image, const ImageMap& map, int byte_rule, bool exclude_overlap,
                          const Settings& settings, const CharacterClasses& classes, const CodePage& code_page,
                          ComparisonWriter& out) {
-    ScanPointerTargets(image, map, exclude_overlap, out, [&](std::int64_t& byte_count) {
-        bool terminated = false;
-        std::u16string text = ReadAsciiAtPointer(image, terminated, byte_rule, settings.ASCIIMinLen,
-                                                 settings.ASCIIMaxLen, classes, code_page);
-        if (!terminated) return std::u16string();
-        byte_count = image.byte_count;
-        return text;
+    ScanPointerTargets(image, map, exclude_overlap, out, [&](std::int64_t offset) {
+        return ReadAsciiAtPointer(image, offset, byte_rule, settings.ASCIIMinLen, settings.ASCIIMaxLen, classes,
+                                  code_page);
     });
 }
 
-void ScanUnicodeByPointers(ProgramImage& image, const ImageMap& map, int rule, bool exclude_overlap,
+void ScanUnicodeByPointers(const ProgramImage& image, const ImageMap& map, int rule, bool exclude_overlap,
                            const Settings& settings, const CharacterClasses& classes, const CharTable& table,
                            ComparisonWriter& out) {
-    ScanPointerTargets(image, map, exclude_overlap, out, [&](std::int64_t& byte_count) {
-        bool terminated = false;
-        std::u16string text = ReadUnicodeAtPointer(image, terminated, rule, settings.UniCodeMinLen,
-                                                   settings.UniCodeMaxLen, classes, table);
-        if (!terminated) return std::u16string();
-        byte_count = 2 * static_cast<std::int64_t>(text.size());
-        return text;
+    ScanPointerTargets(image, map, exclude_overlap, out, [&](std::int64_t offset) {
+        return ReadUnicodeAtPointer(image, offset, rule, settings.UniCodeMinLen, settings.UniCodeMaxLen, classes,
+                                    table);
     });
 }
 
-void ScanDelphi(ProgramImage& image, const Settings& settings, bool unrestricted, const CharacterClasses& classes,
+void ScanDelphi(const ProgramImage& image, const Settings& settings, bool unrestricted, const CharacterClasses& classes,
                 const CodePage& code_page, ComparisonWriter& out) {
     const std::int64_t markers = settings.DelphiStrFFCounts;
     const std::int64_t length = image.length;
@@ -561,40 +551,39 @@ void ScanDelphi(ProgramImage& image, const Settings& settings, bool unrestricted
             ++p;
             continue;
         }
-        image.position = static_cast<std::int32_t>(p);
-        if (!CheckDelphiHeader(image, settings)) {
+        const std::optional<std::int32_t> text_length = CheckDelphiHeader(image, p, settings);
+        if (!text_length) {
             ++p;
             continue;
         }
-        const std::int64_t text_length = image.length_field;
-        const std::u16string text = ReadDelphiString(image, unrestricted, settings.DelphiStrFFCounts, classes, code_page);
-        if (text.empty()) {
+        const StringRead read =
+            ReadDelphiString(image, p, *text_length, unrestricted, settings.DelphiStrFFCounts, classes, code_page);
+        if (read.text.empty()) {
             ++p;
             continue;
         }
-        out.Add(p + 4, text);
-        p += 4 + text_length + 1;  // past the terminating 0
+        out.Add(p + 4, read.text);
+        p += 4 + *text_length + 1;  // past the terminating 0
     }
 }
 
-void ScanVB(ProgramImage& image, const Settings& settings, bool unrestricted, const CharacterClasses& classes,
+void ScanVB(const ProgramImage& image, const Settings& settings, bool unrestricted, const CharacterClasses& classes,
             ComparisonWriter& out) {
     const std::int64_t length = image.length;
     for (std::int64_t p = 0; p <= length - 7;) {
-        image.position = static_cast<std::int32_t>(p);
-        if (!CheckVBHeader(image, settings)) {
+        const std::optional<std::int32_t> byte_length = CheckVBHeader(image, p, settings);
+        if (!byte_length) {
             ++p;
             continue;
         }
-        const std::int64_t byte_length = image.length_field;
-        const std::u16string text = ReadVBString(image, unrestricted, classes);
+        const StringRead read = ReadVBString(image, p, *byte_length, unrestricted, classes);
         // An empty text (a zero length allowed by the settings) is no entry.
-        if (text.empty() || 2 * static_cast<std::int64_t>(text.size()) != byte_length) {
+        if (read.text.empty() || read.bytes != *byte_length) {
             ++p;
             continue;
         }
-        out.Add(p + 4, text);
-        p += 4 + byte_length + 2;  // past the terminating code unit
+        out.Add(p + 4, read.text);
+        p += 4 + *byte_length + 2;  // past the terminating code unit
     }
 }
 

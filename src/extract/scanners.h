@@ -53,7 +53,7 @@ inline constexpr std::size_t kScanWindow = std::size_t{1} << 20;
 [[nodiscard]] Status ScanAsciiFile(std::filesystem::path& file, std::int32_t min_len, std::int32_t max_len,
                                    const CharacterClasses& classes, ComparisonWriter& out,
                                    std::size_t window = kScanWindow);
-void ScanAsciiByPointers(ProgramImage& image, const ImageMap& map, int byte_rule, bool exclude_overlap,
+void ScanAsciiByPointers(const ProgramImage& image, const ImageMap& map, int byte_rule, bool exclude_overlap,
                          const Settings& settings, const CharacterClasses& classes, const CodePage& code_page,
                          ComparisonWriter& out);
 // A length in characters as bytes for ScanUnicode, kept within 32 bits
@@ -69,12 +69,12 @@ void ScanUnicode(const ProgramImage& image, std::int32_t min_bytes, std::int32_t
 [[nodiscard]] Status ScanUnicodeFile(std::filesystem::path& file, std::int32_t min_bytes, std::int32_t max_bytes,
                                      const CharacterClasses& classes, ComparisonWriter& out,
                                      std::size_t window = kScanWindow);
-void ScanUnicodeByPointers(ProgramImage& image, const ImageMap& map, int rule, bool exclude_overlap,
+void ScanUnicodeByPointers(const ProgramImage& image, const ImageMap& map, int rule, bool exclude_overlap,
                            const Settings& settings, const CharacterClasses& classes, const CharTable& table,
                            ComparisonWriter& out);
-void ScanDelphi(ProgramImage& image, const Settings& settings, bool unrestricted, const CharacterClasses& classes,
+void ScanDelphi(const ProgramImage& image, const Settings& settings, bool unrestricted, const CharacterClasses& classes,
                 const CodePage& code_page, ComparisonWriter& out);
-void ScanVB(ProgramImage& image, const Settings& settings, bool unrestricted, const CharacterClasses& classes,
+void ScanVB(const ProgramImage& image, const Settings& settings, bool unrestricted, const CharacterClasses& classes,
             ComparisonWriter& out);
 
 // ---- the commands --------------------------------------------------------------

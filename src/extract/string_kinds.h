@@ -29,7 +29,7 @@ using SearchFunction = CommandResult (*)(const ScanRequest& request, const Comma
                                          const Environment& env);
 // The span (text bytes of the source string) when the image still holds the
 // entry's source text at its position; nothing otherwise.
-using VerifyFunction = std::optional<std::int32_t> (*)(ProgramImage& image, const ComparisonEntry& entry,
+using VerifyFunction = std::optional<std::int32_t> (*)(const ProgramImage& image, const ComparisonEntry& entry,
                                                        const CommandState& state);
 // Writes a verified entry's translation into its span (and length prefix).
 using WriteFunction = void (*)(const ComparisonEntry& entry, std::int32_t span, ProgramImage& image,

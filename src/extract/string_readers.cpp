@@ -22,22 +22,23 @@ std::u16string CutAtNul(std::u16string text) {
 
 // ---- ASCII ----------------------------------------------------------------
 
-std::u16string ReadAsciiRun(ProgramImage& image, const CharacterClasses& classes, bool& terminated) {
-    terminated = false;
-    const std::int64_t start = image.position;
-    if (start < 0) return {};
+StringRead ReadAsciiRun(const ProgramImage& image, std::int64_t at, const CharacterClasses& classes) {
+    StringRead read;
+    if (at < 0) return read;
     const std::uint8_t* bytes = image.bytes.data();
-    std::int64_t at = start;
-    while (at < image.length) {
-        const std::uint8_t b = bytes[at];
+    std::int64_t end = at;
+    while (end < image.length) {
+        const std::uint8_t b = bytes[end];
         if (b == 0) {
-            terminated = true;
+            read.terminated = true;
             break;
         }
         if (!classes.ByteAllowed(b)) break;
-        ++at;
+        ++end;
     }
-    return Latin1(bytes + start, static_cast<std::size_t>(at - start));
+    read.bytes = end - at;
+    read.text = Latin1(bytes + at, static_cast<std::size_t>(read.bytes));
+    return read;
 }
 
 bool AsciiByteAllowed(std::uint8_t b, int byte_rule, const CharacterClasses& classes) {
@@ -48,24 +49,22 @@ bool AsciiByteAllowed(std::uint8_t b, int byte_rule, const CharacterClasses& cla
     }
 }
 
-std::u16string ReadAsciiAtPointer(ProgramImage& image, bool& terminated, int byte_rule, std::int32_t min_len,
-                                  std::int32_t max_len, const CharacterClasses& classes,
-                                  const CodePage& code_page) {
-    terminated = false;
-    const std::int64_t start = image.position;
-    if (start < 0) return {};
+StringRead ReadAsciiAtPointer(const ProgramImage& image, std::int64_t at, int byte_rule, std::int32_t min_len,
+                              std::int32_t max_len, const CharacterClasses& classes, const CodePage& code_page) {
+    if (at < 0) return {};
     const std::uint8_t* bytes = image.bytes.data();
-    std::int64_t count = 0;
-    for (;;) {
-        const std::int64_t at = start + count;
-        if (at >= image.length) return {};
-        const std::uint8_t b = bytes[at];
+    for (std::int64_t count = 0;;) {
+        const std::int64_t end = at + count;
+        if (end >= image.length) return {};
+        const std::uint8_t b = bytes[end];
         if (b == 0) {
             if (count < min_len) return {};
-            terminated = true;
-            image.byte_count = static_cast<std::int32_t>(count);
-            return CutAtNul(code_page.Decode(
-                std::string_view(reinterpret_cast<const char*>(bytes + start), static_cast<std::size_t>(count))));
+            StringRead read;
+            read.terminated = true;
+            read.bytes = count;
+            read.text = CutAtNul(code_page.Decode(
+                std::string_view(reinterpret_cast<const char*>(bytes + at), static_cast<std::size_t>(count))));
+            return read;
         }
         if (!AsciiByteAllowed(b, byte_rule, classes)) return {};
         ++count;
@@ -103,115 +102,109 @@ bool UnicodeUnitAllowed(char16_t unit, int rule, const CharacterClasses& classes
     }
 }
 
-std::u16string ReadUnicodeRun(ProgramImage& image, const CharacterClasses& classes, bool& terminated) {
-    terminated = false;
-    std::u16string text;
-    std::int64_t at = image.position;
-    if (at < 0) return text;
+StringRead ReadUnicodeRun(const ProgramImage& image, std::int64_t at, const CharacterClasses& classes) {
+    StringRead read;
+    if (at < 0) return read;
     const std::uint8_t* bytes = image.bytes.data();
-    while (at + 2 <= image.length) {
-        const char16_t unit = static_cast<char16_t>(Le16(bytes + at));
+    for (std::int64_t unit_at = at; unit_at + 2 <= image.length; unit_at += 2) {
+        const char16_t unit = static_cast<char16_t>(Le16(bytes + unit_at));
         if (unit == 0) {
-            terminated = true;
+            read.terminated = true;
             break;
         }
         if (!classes.WideAllowed(unit)) break;
-        text.push_back(unit);
-        at += 2;
+        read.text.push_back(unit);
     }
-    return text;
+    read.bytes = 2 * static_cast<std::int64_t>(read.text.size());
+    return read;
 }
 
-std::u16string ReadUnicodeAtPointer(ProgramImage& image, bool& terminated, int rule, std::int32_t min_len,
-                                    std::int32_t max_len, const CharacterClasses& classes,
-                                    const CharTable& table) {
-    terminated = false;
-    std::u16string text;
-    std::int64_t at = image.position;
+StringRead ReadUnicodeAtPointer(const ProgramImage& image, std::int64_t at, int rule, std::int32_t min_len,
+                                std::int32_t max_len, const CharacterClasses& classes, const CharTable& table) {
     if (at < 0) return {};
     const std::uint8_t* bytes = image.bytes.data();
-    for (;;) {
-        if (at + 2 > image.length) return {};
-        const char16_t unit = static_cast<char16_t>(Le16(bytes + at));
+    StringRead read;
+    for (std::int64_t unit_at = at;; unit_at += 2) {
+        if (unit_at + 2 > image.length) return {};
+        const char16_t unit = static_cast<char16_t>(Le16(bytes + unit_at));
         if (unit == 0) {
-            if (static_cast<std::int64_t>(text.size()) < min_len) return {};
-            terminated = true;
-            return text;
+            if (static_cast<std::int64_t>(read.text.size()) < min_len) return {};
+            read.terminated = true;
+            read.bytes = 2 * static_cast<std::int64_t>(read.text.size());
+            return read;
         }
         if (!UnicodeUnitAllowed(unit, rule, classes, table)) return {};
-        text.push_back(unit);
+        read.text.push_back(unit);
         // Like the ASCII pointer reader: shorter than the maximum, or dropped.
-        if (static_cast<std::int64_t>(text.size()) >= max_len) return {};
-        at += 2;
+        if (static_cast<std::int64_t>(read.text.size()) >= max_len) return {};
     }
 }
 
 // ---- VB -------------------------------------------------------------------
 
-bool CheckVBHeader(ProgramImage& image, const Settings& settings) {
-    if (!image.Has(image.position, 4)) return false;
-    const std::int32_t length = static_cast<std::int32_t>(Le32(image.bytes.data() + image.position));
-    image.length_field = length;
-    if (length < settings.VBStrMinLen || length > settings.VBStrMaxLen) return false;
-    return !(settings.VBOnlySearchEven && (length & 1));
+std::optional<std::int32_t> CheckVBHeader(const ProgramImage& image, std::int64_t at, const Settings& settings) {
+    if (!image.Has(at, 4)) return std::nullopt;
+    const std::int32_t length = static_cast<std::int32_t>(Le32(image.bytes.data() + at));
+    if (length < settings.VBStrMinLen || length > settings.VBStrMaxLen) return std::nullopt;
+    if (settings.VBOnlySearchEven && (length & 1)) return std::nullopt;
+    return length;
 }
 
-std::u16string ReadVBString(ProgramImage& image, bool unrestricted, const CharacterClasses& classes) {
-    const std::int64_t p = image.position;
-    const std::int64_t length = image.length_field;
-    if (p < 0 || length < 0) return {};
-    // Steps 4, 6, ... up to length + 3: an odd length makes the reader take one byte more.
-    const std::int64_t units = (length + 1) / 2;
-    const std::int64_t terminator = p + 4 + units * 2;
+StringRead ReadVBString(const ProgramImage& image, std::int64_t at, std::int32_t length, bool unrestricted,
+                        const CharacterClasses& classes) {
+    if (at < 0 || length < 0) return {};
+    // An odd length makes the reader take one byte more: whole units only.
+    const std::int64_t units = (static_cast<std::int64_t>(length) + 1) / 2;
+    const std::int64_t terminator = at + 4 + units * 2;
     // The terminator first: it refuses most candidates without reading the text.
     if (!image.Has(terminator, 2) || Le16(image.bytes.data() + terminator) != 0) return {};
-    std::u16string text;
-    text.reserve(static_cast<std::size_t>(units));
+    StringRead read;
+    read.text.reserve(static_cast<std::size_t>(units));
     const std::uint8_t* bytes = image.bytes.data();
     for (std::int64_t k = 0; k < units; ++k) {
-        const char16_t unit = static_cast<char16_t>(Le16(bytes + p + 4 + 2 * k));
+        const char16_t unit = static_cast<char16_t>(Le16(bytes + at + 4 + 2 * k));
         // A NUL inside the expected length ends the layout in both modes.
         if (unit == 0) return {};
         if (!unrestricted && !classes.WideAllowed(unit)) return {};
-        text.push_back(unit);
+        read.text.push_back(unit);
     }
-    image.step = static_cast<std::int32_t>(4 + units * 2);
-    image.code_unit = 0;
-    return text;
+    read.bytes = units * 2;
+    read.terminated = true;
+    return read;
 }
 
 // ---- Delphi ---------------------------------------------------------------
 
-bool CheckDelphiHeader(ProgramImage& image, const Settings& settings) {
-    if (!image.Has(image.position, 4)) return false;
-    const std::int32_t length = static_cast<std::int32_t>(Le32(image.bytes.data() + image.position));
-    image.length_field = length;
-    return length >= settings.DelphiStrMinLen && length <= settings.DelphiStrMaxLen;
+std::optional<std::int32_t> CheckDelphiHeader(const ProgramImage& image, std::int64_t at, const Settings& settings) {
+    if (!image.Has(at, 4)) return std::nullopt;
+    const std::int32_t length = static_cast<std::int32_t>(Le32(image.bytes.data() + at));
+    if (length < settings.DelphiStrMinLen || length > settings.DelphiStrMaxLen) return std::nullopt;
+    return length;
 }
 
-std::u16string ReadDelphiString(ProgramImage& image, bool unrestricted, std::int32_t ff_count,
-                                const CharacterClasses& classes, const CodePage& code_page) {
-    const std::int64_t p = image.position;
-    const std::int64_t length = image.length_field;
-    if (p < 0 || length <= 0) return {};
+StringRead ReadDelphiString(const ProgramImage& image, std::int64_t at, std::int32_t length, bool unrestricted,
+                            std::int32_t ff_count, const CharacterClasses& classes, const CodePage& code_page) {
+    if (at < 0 || length <= 0) return {};
     const std::uint8_t* bytes = image.bytes.data();
     // Every failure gives the same empty answer, so the cheap tests go first:
     // the 0xFF marker (a reference count of -1), then the terminating byte.
     const std::int64_t markers = ff_count > 0 ? ff_count : 0;
-    if (!image.Has(p - markers, markers)) return {};
-    for (std::int64_t k = p - markers; k < p; ++k)
+    if (!image.Has(at - markers, markers)) return {};
+    for (std::int64_t k = at - markers; k < at; ++k)
         if (bytes[k] != 0xFF) return {};
-    const std::int64_t terminator = p + 4 + length;
+    const std::int64_t terminator = at + 4 + length;
     if (!image.Has(terminator, 1) || bytes[terminator] != 0) return {};
-    for (std::int64_t k = p + 4; k < terminator; ++k) {
+    for (std::int64_t k = at + 4; k < terminator; ++k) {
         const std::uint8_t b = bytes[k];
         if (b == 0) return {};
         if (!unrestricted && !classes.WideAllowed(static_cast<char16_t>(b))) return {};
     }
-    image.step = static_cast<std::int32_t>(4 + length);
-    image.byte = 0;
-    return code_page.Decode(
-        std::string_view(reinterpret_cast<const char*>(bytes + p + 4), static_cast<std::size_t>(length)));
+    StringRead read;
+    read.text = code_page.Decode(
+        std::string_view(reinterpret_cast<const char*>(bytes + at + 4), static_cast<std::size_t>(length)));
+    read.bytes = length;
+    read.terminated = true;
+    return read;
 }
 
 }  // namespace tralkin

@@ -25,33 +25,35 @@ std::string Utf16Le(std::u16string_view text) {
 
 }  // namespace
 
-std::optional<std::int32_t> VerifyVB(ProgramImage& image, const ComparisonEntry& entry, const CommandState& state) {
+std::optional<std::int32_t> VerifyVB(const ProgramImage& image, const ComparisonEntry& entry, const CommandState& state) {
     if (entry.source.empty()) return std::nullopt;
     if (entry.position < 4) return std::nullopt;
-    image.position = entry.position - 4;
-    if (!CheckVBHeader(image, state.settings)) return std::nullopt;
+    const std::int64_t header = entry.position - 4;
+    const std::optional<std::int32_t> length = CheckVBHeader(image, header, state.settings);
+    if (!length) return std::nullopt;
     // The engine reads with the unrestricted rule: the class tables decide
     // what a scan finds, not what may be written back.
-    std::u16string text = ReadVBString(image, /*unrestricted=*/true, state.classes);
-    if (text.empty() || text != entry.source) return std::nullopt;
+    const StringRead read = ReadVBString(image, header, *length, /*unrestricted=*/true, state.classes);
+    if (read.text.empty() || read.text != entry.source) return std::nullopt;
     return static_cast<std::int32_t>(2 * entry.source.size());
 }
 
-std::optional<std::int32_t> VerifyDelphi(ProgramImage& image, const ComparisonEntry& entry,
+std::optional<std::int32_t> VerifyDelphi(const ProgramImage& image, const ComparisonEntry& entry,
                                          const CommandState& state) {
     if (entry.source.empty()) return std::nullopt;
     if (entry.position < 4) return std::nullopt;
-    image.position = entry.position - 4;
-    if (!CheckDelphiHeader(image, state.settings)) return std::nullopt;
-    std::u16string text =
-        ReadDelphiString(image, /*unrestricted=*/true, state.settings.DelphiStrFFCounts, state.classes, state.code_page);
-    if (text.empty() || text != entry.source) return std::nullopt;
-    return image.length_field;
+    const std::int64_t header = entry.position - 4;
+    const std::optional<std::int32_t> length = CheckDelphiHeader(image, header, state.settings);
+    if (!length) return std::nullopt;
+    const StringRead read = ReadDelphiString(image, header, *length, /*unrestricted=*/true,
+                                             state.settings.DelphiStrFFCounts, state.classes, state.code_page);
+    if (read.text.empty() || read.text != entry.source) return std::nullopt;
+    return *length;
 }
 
 // By layout and text only: the class tables are not consulted, so strings
 // found by the pointer-driven modes (any byte rule) can be written back too.
-std::optional<std::int32_t> VerifyUnicode(ProgramImage& image, const ComparisonEntry& entry, const CommandState&) {
+std::optional<std::int32_t> VerifyUnicode(const ProgramImage& image, const ComparisonEntry& entry, const CommandState&) {
     if (entry.source.empty()) return std::nullopt;
     const std::int64_t p = entry.position;
     const std::size_t n = entry.source.size();
@@ -71,7 +73,7 @@ std::optional<std::int32_t> VerifyUnicode(ProgramImage& image, const ComparisonE
 // The bytes up to the zero byte equal the source either one character per
 // byte (what the plain scan writes) or through the code page (what the
 // pointer-driven scan writes); the span is the run's byte count.
-std::optional<std::int32_t> VerifyAscii(ProgramImage& image, const ComparisonEntry& entry, const CommandState& state) {
+std::optional<std::int32_t> VerifyAscii(const ProgramImage& image, const ComparisonEntry& entry, const CommandState& state) {
     if (entry.source.empty()) return std::nullopt;
     const CodePage& code_page = state.code_page;
     const std::int64_t p = entry.position;

@@ -26,15 +26,15 @@ struct StringWriteOptions {
 // VB and Delphi). Each answers the span (number of text bytes of the source
 // string) when the image still holds the source there; nothing otherwise,
 // and nothing for an empty source. Every read stays inside the image.
-[[nodiscard]] std::optional<std::int32_t> VerifyVB(ProgramImage& image, const ComparisonEntry& entry,
+[[nodiscard]] std::optional<std::int32_t> VerifyVB(const ProgramImage& image, const ComparisonEntry& entry,
                                                    const CommandState& state);
-[[nodiscard]] std::optional<std::int32_t> VerifyUnicode(ProgramImage& image, const ComparisonEntry& entry,
+[[nodiscard]] std::optional<std::int32_t> VerifyUnicode(const ProgramImage& image, const ComparisonEntry& entry,
                                                         const CommandState& state);
 // The bytes up to the zero byte equal the source one character per byte or
 // through the code page.
-[[nodiscard]] std::optional<std::int32_t> VerifyAscii(ProgramImage& image, const ComparisonEntry& entry,
+[[nodiscard]] std::optional<std::int32_t> VerifyAscii(const ProgramImage& image, const ComparisonEntry& entry,
                                                       const CommandState& state);
-[[nodiscard]] std::optional<std::int32_t> VerifyDelphi(ProgramImage& image, const ComparisonEntry& entry,
+[[nodiscard]] std::optional<std::int32_t> VerifyDelphi(const ProgramImage& image, const ComparisonEntry& entry,
                                                        const CommandState& state);
 
 // Write one verified entry (span from its Verify function) into the image:

@@ -14,7 +14,7 @@ std::string BuildPaddingPattern(StringKind kind, bool pad_with_spaces) {
     return std::string(row ? row->space : std::string_view(" \0", 2));
 }
 
-std::optional<std::int32_t> VerifyEntry(ProgramImage& image, StringKind kind, const ReplaceEntry& entry,
+std::optional<std::int32_t> VerifyEntry(const ProgramImage& image, StringKind kind, const ReplaceEntry& entry,
                                         const CommandState& state) {
     const StringKindRow* row = FindStringKind(kind);
     return row ? row->verify(image, entry, state) : std::nullopt;

@@ -40,7 +40,7 @@ using ReplaceEntry = ComparisonEntry;
 
 // The kind's verify function (string_writers.h); nothing for a kind outside
 // the table.
-[[nodiscard]] std::optional<std::int32_t> VerifyEntry(ProgramImage& image, StringKind kind,
+[[nodiscard]] std::optional<std::int32_t> VerifyEntry(const ProgramImage& image, StringKind kind,
                                                       const ReplaceEntry& entry, const CommandState& state);
 
 // Applies the comparison file `state.ComparisonFileName` to the program file

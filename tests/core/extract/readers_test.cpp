@@ -44,34 +44,24 @@ TEST(LoadProgramFile, TrimsTheNameAndReadsTheWholeFile) {
     ASSERT_TRUE(LoadProgramFile(name, image).ok());
     EXPECT_EQ(name, dir / "app.exe");
     EXPECT_EQ(image.length, 4);
-    EXPECT_EQ(image.position, 0);
-    EXPECT_EQ(image.step, 4);
     ReleaseProgramFile(image);
     EXPECT_EQ(image.length, 0);
     EXPECT_TRUE(image.bytes.empty());
 }
 
-TEST(ReadCodeUnit, BoundsChecked) {
+TEST(CodeUnitAt, BoundsChecked) {
     ProgramImage image = ImageOf(Bytes().Put(0, std::string_view("\x41\x00\x42", 3)));
     const struct {
-        std::int32_t position, step;
-        bool ok;
-        char16_t unit;
-    } cases[] = {{0, 0, true, u'A'}, {0, 1, true, 0x4200}, {0, 2, false, 0}, {-1, 0, false, 0}, {3, -2, true, 0x4200}};
+        std::int64_t at;
+        std::optional<char16_t> unit;
+    } cases[] = {{0, u'A'}, {1, 0x4200}, {2, std::nullopt}, {-1, std::nullopt}, {3, std::nullopt}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.position << "+" << c.step);
-        image.position = c.position;
-        image.step = c.step;
-        image.code_unit = 0;
-        EXPECT_EQ(ReadCodeUnit(image), c.ok);
-        EXPECT_EQ(image.code_unit, c.unit);
+        SCOPED_TRACE(c.at);
+        EXPECT_EQ(CodeUnitAt(image, c.at), c.unit);
     }
-    image.position = 2;
-    image.step = 0;
-    EXPECT_TRUE(ReadByteAt(image));
-    EXPECT_EQ(image.byte, 0x42);
-    image.step = 1;
-    EXPECT_FALSE(ReadByteAt(image));
+    EXPECT_EQ(ByteAt(image, 2), 0x42);
+    EXPECT_EQ(ByteAt(image, 3), std::nullopt);
+    EXPECT_EQ(ByteAt(image, -1), std::nullopt);
 }
 
 TEST(ReadAsciiAtPointer, ByteRulesAndLimits) {
@@ -94,22 +84,20 @@ TEST(ReadAsciiAtPointer, ByteRulesAndLimits) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ProgramImage image = ImageOf(Bytes(600, 'x').PutZ(3, c.text));
-        image.position = 3;
-        bool terminated = true;
-        const std::u16string text = ReadAsciiAtPointer(image, terminated, c.rule, 2, 512, state.classes, state.code_page);
-        EXPECT_EQ(terminated, c.accepted);
+        const StringRead read = ReadAsciiAtPointer(image, 3, c.rule, 2, 512, state.classes, state.code_page);
+        EXPECT_EQ(read.terminated, c.accepted);
         if (c.accepted) {
-            EXPECT_EQ(image.byte_count, static_cast<std::int32_t>(c.text.size()));
-            EXPECT_EQ(text, state.code_page.Decode(c.text));
+            EXPECT_EQ(read.bytes, static_cast<std::int64_t>(c.text.size()));
+            EXPECT_EQ(read.text, state.code_page.Decode(c.text));
         } else {
-            EXPECT_TRUE(text.empty());
+            EXPECT_TRUE(read.text.empty());
         }
     }
     // Reaching the end of the file without a 0 is no string.
     ProgramImage tail = ImageOf(Bytes().Put(0, "abc"));
-    bool terminated = true;
-    EXPECT_TRUE(ReadAsciiAtPointer(tail, terminated, kAsciiAnyByteRule, 1, 512, state.classes, state.code_page).empty());
-    EXPECT_FALSE(terminated);
+    const StringRead at_end = ReadAsciiAtPointer(tail, 0, kAsciiAnyByteRule, 1, 512, state.classes, state.code_page);
+    EXPECT_TRUE(at_end.text.empty());
+    EXPECT_FALSE(at_end.terminated);
 }
 
 TEST(ReadUnicodeAtPointer, RulesAndLimits) {
@@ -135,11 +123,10 @@ TEST(ReadUnicodeAtPointer, RulesAndLimits) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ProgramImage image = ImageOf(Bytes(600, 0x41).PutWideZ(5, c.text));
-        image.position = 5;
-        bool terminated = true;
-        const std::u16string text = ReadUnicodeAtPointer(image, terminated, c.rule, 1, 256, state.classes, table);
-        EXPECT_EQ(terminated, c.accepted);
-        EXPECT_EQ(text, c.accepted ? c.text : u"");
+        const StringRead read = ReadUnicodeAtPointer(image, 5, c.rule, 1, 256, state.classes, table);
+        EXPECT_EQ(read.terminated, c.accepted);
+        EXPECT_EQ(read.text, c.accepted ? c.text : u"");
+        EXPECT_EQ(read.bytes, c.accepted ? 2 * static_cast<std::int64_t>(c.text.size()) : 0);
     }
 }
 
@@ -176,41 +163,38 @@ TEST(LoadCharTable, BitOrderShortFilesAndTheSearchStrSet) {
 TEST(VBReader, HeaderAndText) {
     SharedState state = DeliveredState();
     ProgramImage image = ImageOf(Bytes(40, 0xF0).PutVB(8, u"OK").PutVB(20, u"a\nb"));
-    image.position = 8;
-    ASSERT_TRUE(CheckVBHeader(image, state.settings));
-    EXPECT_EQ(image.length_field, 4);
-    EXPECT_EQ(ReadVBString(image, false, state.classes), u"OK");
-    image.position = 20;
-    ASSERT_TRUE(CheckVBHeader(image, state.settings));
-    EXPECT_EQ(ReadVBString(image, true, state.classes), u"a\nb");
+    EXPECT_EQ(CheckVBHeader(image, 8, state.settings), 4);
+    const StringRead ok = ReadVBString(image, 8, 4, false, state.classes);
+    EXPECT_EQ(ok.text, u"OK");
+    EXPECT_EQ(ok.bytes, 4);
+    ASSERT_EQ(CheckVBHeader(image, 20, state.settings), 6);
+    EXPECT_EQ(ReadVBString(image, 20, 6, true, state.classes).text, u"a\nb");
     // The replace engine may ask at offsets before the file or past its end.
     for (std::int32_t p : {-4, -1, 37, 38, 100}) {
         SCOPED_TRACE(p);
-        image.position = p;
-        EXPECT_FALSE(CheckVBHeader(image, state.settings));
-        image.length_field = 4;
-        EXPECT_TRUE(ReadVBString(image, true, state.classes).empty());
+        EXPECT_FALSE(CheckVBHeader(image, p, state.settings));
+        EXPECT_TRUE(ReadVBString(image, p, 4, true, state.classes).text.empty());
     }
     // A header at the very end whose text would run past the file.
     ProgramImage cut = ImageOf(Bytes().Put32(0, 8).PutWide(4, u"ab"));
-    cut.position = 0;
-    ASSERT_TRUE(CheckVBHeader(cut, state.settings));
-    EXPECT_TRUE(ReadVBString(cut, true, state.classes).empty());
+    ASSERT_EQ(CheckVBHeader(cut, 0, state.settings), 8);
+    EXPECT_TRUE(ReadVBString(cut, 0, 8, true, state.classes).text.empty());
 }
 
 TEST(DelphiReader, HeaderAndText) {
     SharedState state = DeliveredState();
     ProgramImage image = ImageOf(Bytes(40, 0xF0).PutDelphi(8, "Hi"));
-    image.position = 8;
-    ASSERT_TRUE(CheckDelphiHeader(image, state.settings));
-    EXPECT_EQ(ReadDelphiString(image, true, 4, state.classes, state.code_page), u"Hi");
-    EXPECT_EQ(ReadDelphiString(image, true, 5, state.classes, state.code_page), u"") << "a marker is missing";
-    EXPECT_EQ(ReadDelphiString(image, true, 9, state.classes, state.code_page), u"") << "markers before the file";
+    ASSERT_EQ(CheckDelphiHeader(image, 8, state.settings), 2);
+    const StringRead hi = ReadDelphiString(image, 8, 2, true, 4, state.classes, state.code_page);
+    EXPECT_EQ(hi.text, u"Hi");
+    EXPECT_EQ(hi.bytes, 2);
+    EXPECT_EQ(ReadDelphiString(image, 8, 2, true, 5, state.classes, state.code_page).text, u"")
+        << "a marker is missing";
+    EXPECT_EQ(ReadDelphiString(image, 8, 2, true, 9, state.classes, state.code_page).text, u"")
+        << "markers before the file";
     for (std::int32_t p : {-3, 37, 1000}) {
-        image.position = p;
-        EXPECT_FALSE(CheckDelphiHeader(image, state.settings));
-        image.length_field = 2;
-        EXPECT_TRUE(ReadDelphiString(image, true, 0, state.classes, state.code_page).empty());
+        EXPECT_FALSE(CheckDelphiHeader(image, p, state.settings));
+        EXPECT_TRUE(ReadDelphiString(image, p, 2, true, 0, state.classes, state.code_page).text.empty());
     }
 }
 

@@ -64,15 +64,14 @@ TEST(ScanAscii, PlainWayMatchesTheRunReader) {
         const std::int32_t min = 1 + rng() % 3, max = 1 + rng() % 6;
         ScanAscii(image, min, max, state.classes, fast);
         for (std::int64_t i = 0; i <= image.length - 2;) {
-            image.position = static_cast<std::int32_t>(i);
             if (!state.classes.ByteAllowed(image.bytes[i]) || image.bytes[i] == 0) {
                 ++i;
                 continue;
             }
-            bool terminated = false;
-            std::u16string text = ReadAsciiRun(image, state.classes, terminated);
-            const std::int64_t run = static_cast<std::int64_t>(text.size());
-            if (terminated && run >= min) {
+            const StringRead read = ReadAsciiRun(image, i, state.classes);
+            std::u16string text = read.text;
+            const std::int64_t run = read.bytes;
+            if (read.terminated && run >= min) {
                 std::int64_t start = i;
                 if (run > max) {
                     start = i + run - max;
@@ -98,17 +97,16 @@ TEST(ScanUnicode, PlainWayMatchesTheRunReader) {
         const std::int32_t min = 2 * (1 + rng() % 3), max = 2 * (1 + rng() % 6);
         ScanUnicode(image, min, max, state.classes, fast);
         for (std::int64_t i = 0; i <= image.length - 3;) {
-            image.position = static_cast<std::int32_t>(i);
-            image.step = 0;
-            ASSERT_TRUE(ReadCodeUnit(image));
-            if (image.code_unit == 0 || !state.classes.WideAllowed(image.code_unit)) {
+            const std::optional<char16_t> unit = CodeUnitAt(image, i);
+            ASSERT_TRUE(unit);
+            if (*unit == 0 || !state.classes.WideAllowed(*unit)) {
                 ++i;
                 continue;
             }
-            bool terminated = false;
-            std::u16string text = ReadUnicodeRun(image, state.classes, terminated);
-            const std::int64_t run = 2 * static_cast<std::int64_t>(text.size());
-            if (terminated && run >= min) {
+            const StringRead read = ReadUnicodeRun(image, i, state.classes);
+            std::u16string text = read.text;
+            const std::int64_t run = read.bytes;
+            if (read.terminated && run >= min) {
                 std::int64_t start = i;
                 if (run > max) {
                     start = i + run - max;
