@@ -18,6 +18,7 @@
 #include "config/messages.h"
 #include "config/settings.h"
 #include "core/command.h"
+#include "core/input_checks.h"
 
 namespace tralkin::cli {
 

@@ -37,8 +37,8 @@ std::vector<std::string> Names(const Choices& choices) {
 // The input check of the comparison-file commands; reports and answers false
 // when something is missing.
 bool InputsReady(Context& ctx, const MemoryOptions& options, bool with_dictionary) {
-    ctx.state.ComparisonFileName = options.comparison;
-    ctx.state.DictionaryFileName = options.memory;
+    ctx.state.ComparisonFileName = UserFileName(options.comparison);
+    ctx.state.DictionaryFileName = UserFileName(options.memory);
     const Message problems =
         CheckComparisonInputs(ctx.state.ComparisonFileName, ctx.state.DictionaryFileName, with_dictionary);
     if (problems.Empty()) return true;

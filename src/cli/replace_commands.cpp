@@ -56,8 +56,8 @@ RegisterCommand replace_registration([](CLI::App& app, Context& ctx) {
             return ParseRange(text, a, b) ? std::string() : std::string("expected FIRST:LAST, two whole numbers");
         });
     sub->callback([&ctx, args] {
-        ctx.state.ProgramFileName = std::filesystem::path(args->program);
-        ctx.state.ComparisonFileName = std::filesystem::path(args->comparison);
+        ctx.state.ProgramFileName = UserFileName(args->program);
+        ctx.state.ComparisonFileName = UserFileName(args->comparison);
         ReplaceOptions options;
         options.PadWithSpaces = args->pad_spaces;
         options.kind = args->kind.empty() ? KindForComparisonFile(ctx.state.ComparisonFileName)
@@ -77,7 +77,7 @@ RegisterCommand restore_registration([](CLI::App& app, Context& ctx) {
     auto* sub = app.add_subcommand("restore", "Puts the backup PROGRAM.bak back in place of the program file");
     sub->add_option("PROGRAM", *program, "program file")->required();
     sub->callback([&ctx, program] {
-        ctx.state.ProgramFileName = std::filesystem::path(*program);
+        ctx.state.ProgramFileName = UserFileName(*program);
         ctx.exit_code = ctx.Report(RestoreProgramFile(ctx.state));
     });
 });

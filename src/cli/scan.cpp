@@ -38,9 +38,10 @@ RegisterCommand scan_registration([](CLI::App& app, Context& ctx) {
         if (args->mode < 0 || args->mode >= kind->mode_count)
             throw CLI::ValidationError("--mode", "the " + args->kind + " search has modes 0 to " +
                                                      std::to_string(kind->mode_count - 1));
-        ctx.state.ProgramFileName = std::filesystem::path(args->program);
-        ctx.state.ComparisonFileName = std::filesystem::path(
-            args->comparison.empty() ? args->program + ToUtf8(kind->suffix) : args->comparison);
+        ctx.state.ProgramFileName = UserFileName(args->program);
+        ctx.state.ComparisonFileName =
+            args->comparison.empty() ? std::filesystem::path(ctx.state.ProgramFileName.string() + ToUtf8(kind->suffix))
+                                     : UserFileName(args->comparison);
         const ScanRequest request{ctx.state.ProgramFileName, ctx.state.ComparisonFileName, args->mode,
                                   args->exclude_overlap};
         ctx.exit_code = ctx.Report(kind->search(request, ctx.state, ctx.Env()));

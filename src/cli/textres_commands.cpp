@@ -44,7 +44,7 @@ std::vector<std::string> Names(const std::map<std::string, std::int32_t>& format
 void PrepareState(Context& ctx, const TextResourceOptions& options, std::int32_t format) {
     SharedState& state = ctx.state;
     state.TextResourceFormat = format;
-    state.ProgramFileName = options.text_file;
+    state.ProgramFileName = UserFileName(options.text_file);
     if (format == kTextFormatDictionary1 || format == kTextFormatDictionary2) {
         state.ComparisonFileName = ConversionDictionaryPath(state.AppDir, ctx.messages, format);
     } else if (format == kTextFormatHotkeys) {
@@ -53,7 +53,7 @@ void PrepareState(Context& ctx, const TextResourceOptions& options, std::int32_t
             if (c == u'\\') c = u'/';
         state.ComparisonFileName = std::filesystem::path(state.AppDir.string() + ToUtf8(name));
     } else {
-        state.ComparisonFileName = options.dictionary;
+        state.ComparisonFileName = UserFileName(options.dictionary);
     }
 }
 

@@ -30,6 +30,9 @@ void AddLine(Message& message, int number) { message.Add(number).AddText(u"\n");
 std::u16string Unquote(std::u16string_view text) { return UnquoteText(text); }
 std::string Unquote(std::string_view text) { return UnquoteText(text); }
 
+std::filesystem::path UserFileName(std::u16string_view text) { return std::filesystem::path(Unquote(text)); }
+std::filesystem::path UserFileName(std::string_view text) { return std::filesystem::path(Unquote(text)); }
+
 bool FileExists(const std::filesystem::path& path, std::vector<std::u16string>* probe_errors) {
     const std::string name = Unquote(std::string_view(path.native()));
     if (name.empty()) return false;

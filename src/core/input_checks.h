@@ -40,4 +40,11 @@ namespace tralkin {
 [[nodiscard]] std::u16string Unquote(std::u16string_view text);
 [[nodiscard]] std::string Unquote(std::string_view text);
 
+// A file name as the user typed, pasted or passed it, the way the input
+// checks and the commands that open it both see it: surrounding double
+// quotes removed (Unquote). Front ends turn every name they are given into
+// a path through this, so a check never passes a name the open then misses.
+[[nodiscard]] std::filesystem::path UserFileName(std::u16string_view text);
+[[nodiscard]] std::filesystem::path UserFileName(std::string_view text);
+
 }  // namespace tralkin
