@@ -25,9 +25,7 @@ inline constexpr int kPageProTest = 11;           // selective replace, restore,
 inline constexpr int kPageFormatConv = 12;        // format conversion
 inline constexpr int kPageSearchDelphiAscII = 13;  // search Delphi strings
 
-// The comparison suffix a page proposes after the program file name: a
-// search page its kind's (string_kinds.h), the text-resource pages ".dic";
-// empty for pages without one and for numbers outside the pages.
-[[nodiscard]] std::u16string_view PageComparisonSuffix(int page);
+// The suffix the text-resource pages propose after the text file's name.
+inline constexpr std::u16string_view kTextDictionarySuffix = u".dic";
 
 }  // namespace tralkin

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/command.h"
 #include "text/codepage.h"
 #include "text/escape.h"
 
@@ -92,6 +93,10 @@ struct SharedState : CommandState {
     std::int16_t CurLanguage = -1;
     std::u16string CurLanguageName;
 };
+
+// Stores what a command handed back (trimmed program name, backup name) in
+// the shared state; front ends call it on the thread that owns the state.
+void StoreResult(SharedState& state, const CommandResult& result);
 
 // The folder of the running executable (symlinks resolved), with one trailing separator.
 std::filesystem::path AppDir();

@@ -91,10 +91,6 @@ struct CommandResult {
     }
 };
 
-struct SharedState;
-// Stores what a command handed back (trimmed program name, backup name) in
-// the shared state; front ends call it on the thread that owns the state.
-void StoreResult(SharedState& state, const CommandResult& result);
 
 // What a command may need from its front end while it runs.
 class Environment {

@@ -67,6 +67,13 @@ StringKind KindForComparisonName(std::u16string_view comparison_name) {
     return best ? best->kind : StringKind::kVB;
 }
 
+std::u16string_view PageComparisonSuffix(int page) {
+    if (page == kPageSearchText || page == kPageRepText) return kTextDictionarySuffix;
+    for (const StringKindRow& row : kRows)
+        if (row.search_page == page) return row.suffix;
+    return {};
+}
+
 StringKind KindForComparisonFile(const std::filesystem::path& comparison_name) {
     return KindForComparisonName(FromUtf8(comparison_name.string()));
 }

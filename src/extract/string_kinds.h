@@ -65,4 +65,9 @@ struct StringKindRow {
 [[nodiscard]] StringKind KindForComparisonName(std::u16string_view comparison_name);
 [[nodiscard]] StringKind KindForComparisonFile(const std::filesystem::path& comparison_name);
 
+// The comparison suffix a page proposes after the program file name: a
+// search page its kind's, the text-resource pages ".dic"; empty for pages
+// without one and for numbers outside the pages.
+[[nodiscard]] std::u16string_view PageComparisonSuffix(int page);
+
 }  // namespace tralkin

@@ -32,6 +32,7 @@
 #include "core/input_checks.h"
 #include "core/shell.h"
 #include "extract/scanners.h"
+#include "extract/string_kinds.h"
 #include "memory/clear_redundant.h"
 #include "memory/dictionary_upgrade.h"
 #include "memory/format_conversion.h"
