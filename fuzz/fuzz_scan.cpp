@@ -8,32 +8,18 @@
 #include "config/settings.h"
 #include "extract/pe_image.h"
 #include "extract/scanners.h"
+#include "fuzz_support.h"
 
 namespace {
 
 using namespace tralkin;
+using tralkin::fuzz::BaseState;
+using tralkin::fuzz::Check;
 
 class AlwaysOk : public Environment {
 public:
     bool Ask(const Message&, bool) const override { return true; }
 };
-
-const SharedState& BaseState() {
-    static const SharedState state = [] {
-        SharedState s;
-        ClearCharacterClasses(s.classes);
-        MarkCharacters(s.classes, u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
-        MarkCharacters(s.classes, u"\t\r\n !\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~\u4e2d");
-        LoadEscapeMap(s.escape_map, u"9:116,10:110,13:114,92:92");
-        if (auto gbk = CodePage::Open("936")) s.code_page = *gbk;
-        return s;
-    }();
-    return state;
-}
-
-void Check(bool condition) {
-    if (!condition) std::abort();
-}
 
 }  // namespace
 

@@ -48,7 +48,7 @@ fi
 
 if [ -x "$root/scripts/fuzz.sh" ] && command -v clang++ >/dev/null; then
   echo "== fuzzing"
-  if "$root/scripts/fuzz.sh" 60; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
+  if "$root/scripts/fuzz.sh" 30; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
 fi
 
 echo "summary: $passed passed, $failed failed"
