@@ -4,6 +4,7 @@
 #include <sys/mman.h>
 
 #include <charconv>
+#include <optional>
 #include <cstdint>
 #include <cstring>
 #include <exception>
@@ -58,9 +59,32 @@ void ComparisonWriter::AppendLine(std::u16string_view line) {
     } else {
         std::u16string escaped(line);
         WriteEscapedLine(map_, nullptr, escaped);
-        bytes_ += code_page_.Encode(escaped);
+        if (!utf8_ && allow_utf8_) {
+            if (std::optional<std::string> exact = code_page_.EncodeExact(escaped)) {
+                bytes_ += *exact;
+            } else {
+                SwitchToUtf8();
+                bytes_ += ToUtf8(escaped);
+            }
+        } else {
+            bytes_ += utf8_ ? ToUtf8(escaped) : code_page_.Encode(escaped);
+        }
     }
     bytes_ += "\r\n";
+}
+
+void ComparisonWriter::SwitchToUtf8() {
+    // Everything so far went through the code page exactly, so decoding it
+    // gives the texts back.
+    bytes_ = std::string(kUtf8Bom) + ToUtf8(code_page_.Decode(bytes_));
+    utf8_ = true;
+    // The per-character forms of the fast roads stay right only where the
+    // code page writes ASCII as UTF-8 does.
+    for (char16_t c = 0; c < 128; ++c) {
+        std::u16string one(1, c);
+        WriteEscapedLine(map_, nullptr, one);
+        if (ascii_form_[c] != ToUtf8(one)) ascii_fast_ = false;
+    }
 }
 
 void ComparisonWriter::AppendPrefix(std::int64_t position) {
@@ -216,8 +240,9 @@ std::int32_t PositionOf(std::u16string_view text) {
 
 ComparisonLines::ComparisonLines(std::string_view bytes, const CodePage& code_page, const EscapeMap& escape_map)
     : bytes_(bytes), code_page_(code_page), escape_map_(escape_map) {
-    utf8_ = HasUtf8Bom(bytes_);
-    if (utf8_) pos_ = kUtf8Bom.size();
+    const TextForm form = DetectTextForm(bytes_);
+    utf8_ = form != TextForm::kCodePage;
+    if (form == TextForm::kUtf8Bom) pos_ = kUtf8Bom.size();
     // The code page takes its ASCII shortcut exactly when ASCII maps to
     // itself both ways; asking it the same question gives the same answer.
     std::string ascii(128, '\0');

@@ -44,6 +44,14 @@ public:
     // output while it grows; a hint that may be ignored.
     void Reserve(std::size_t bytes);
 
+    // Texts read as UTF-16 may hold characters the code page cannot: with
+    // this set, the first such text turns the whole file into UTF-8 with a
+    // byte-order mark (what was written so far is converted) instead of
+    // writing "?" for them.
+    void AllowUtf8() { allow_utf8_ = true; }
+    // True once the file is UTF-8 for that reason.
+    [[nodiscard]] bool WroteUtf8() const { return utf8_; }
+
     [[nodiscard]] std::int64_t EntryCount() const { return entries_; }
     [[nodiscard]] std::int64_t RefusedCount() const { return refused_; }
     [[nodiscard]] const std::string& Bytes() const { return bytes_; }
@@ -53,6 +61,7 @@ public:
 
 private:
     void AppendLine(std::u16string_view line);
+    void SwitchToUtf8();
     void AppendPrefix(std::int64_t position);
     // The whole entry when every character of text is below 128 (and the
     // per-character table is sound); false, nothing appended, otherwise.
@@ -76,10 +85,12 @@ private:
     std::u16string scratch_;
     std::int64_t entries_ = 0;
     std::int64_t refused_ = 0;
+    bool allow_utf8_ = false;
+    bool utf8_ = false;
 };
 
 // The lines and entries of a comparison file: the same lines, line ends,
-// byte-order mark, code page and unescaping as a LineReader read through
+// byte-order mark, UTF-8 detection, code page and unescaping as a LineReader read through
 // ReadEscapedLine, in one pass over the bytes and without an allocation per
 // line (a comparison file of a large program holds hundreds of thousands of
 // lines, and ASCII lines are most of them).

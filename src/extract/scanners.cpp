@@ -601,6 +601,7 @@ CommandResult Finish(const ComparisonWriter& out, const ScanRequest& request, in
     const Status written = out.Commit(request.comparison_file);
     if (!written.ok()) return CommandResult::Failed(Message::Text(FromUtf8(written.error)));
     CommandResult result = CommandResult::Done(Message::Number(done_message));
+    if (out.WroteUtf8()) result.message.AddText(u"\n").Add(kMsgWrittenAsUtf8);
     result.entries_written = out.EntryCount();
     return result;
 }
@@ -673,6 +674,7 @@ CommandResult SearchUnicode(const ScanRequest& request, const CommandState& stat
         if (!ModeSelected(request.mode, kUnicodeModeCount)) return CommandResult::Done({});
         ProgramImage image;
         ComparisonWriter out(state.escape_map, state.code_page);
+        out.AllowUtf8();  // UTF-16 texts may hold what the code page cannot
         if (request.mode == 0) {
             std::filesystem::path program = request.program_file;
             const Status scanned = ScanUnicodeFile(program, UnicodeBytes(state.settings.UniCodeMinLen),
@@ -731,6 +733,7 @@ CommandResult SearchVB(const ScanRequest& request, const CommandState& state, co
     static_assert(kVBModeCount == 2);
     return SearchLayout(request, state, kMsgVBUnreadable, kMsgVBScanDone,
                         [&](ProgramImage& image, bool unrestricted, ComparisonWriter& out) {
+                            out.AllowUtf8();  // UTF-16 texts may hold what the code page cannot
                             ScanVB(image, state.settings, unrestricted, state.classes, out);
                         });
 }

@@ -24,6 +24,8 @@ inline constexpr int kMsgAsciiScanDone = 80006;  // also ends the pointer-driven
 inline constexpr int kMsgAsciiUnreadable = 80007;  // also for the pointer-driven Unicode scan
 inline constexpr int kMsgDelphiScanDone = 80009;
 inline constexpr int kMsgDelphiUnreadable = 80010;
+// Added to the end message when the texts found needed UTF-8.
+inline constexpr int kMsgWrittenAsUtf8 = 80140;
 
 // Items of the search-mode lists.
 inline constexpr int kAsciiModeCount = 4;    // 0 plain, 1-3 pointer-driven with byte rule item - 1

@@ -18,7 +18,7 @@ CommandResult RewriteComparison(const CommandState& state, const Transform& tran
     LineReader in;
     if (Status opened = in.Open(file, state.code_page); !opened.ok())
         return CommandResult::Failed(ReasonText(opened));
-    LineWriter out(state.code_page, in.WasUtf8Bom());
+    LineWriter out(state.code_page, in.Form());
     transform(in, out);
     if (Status written = RewriteWithBackup(file, out.Bytes()); !written.ok())
         return CommandResult::Failed(ReasonText(written));

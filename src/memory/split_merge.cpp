@@ -66,8 +66,8 @@ CommandResult RunSplit(const CommandState& state, const MethodMessages& m, const
     const std::filesystem::path& file = state.ComparisonFileName;
     LineReader in;
     if (Status opened = in.Open(file, state.code_page); !opened.ok()) return SplitFailed(m, opened);
-    LineWriter side1(state.code_page, in.WasUtf8Bom());
-    LineWriter side2(state.code_page, in.WasUtf8Bom());
+    LineWriter side1(state.code_page, in.Form());
+    LineWriter side2(state.code_page, in.Form());
     std::u16string line;
     bool expecting_first = true;
     while (NextNonEmpty(in, line)) {
@@ -110,10 +110,15 @@ Status OpenSideFiles(const CommandState& state, const MethodMessages& m, SideFil
     return files.second.Open(files.second_name, state.code_page);
 }
 
-// Either side file in UTF-8 (with its byte-order mark) makes the merged file
-// UTF-8: a name.off of plain digits must not push the texts of its name.dic
-// through a code page that cannot hold them.
-bool WriteAsUtf8(const SideFiles& files) { return files.first.WasUtf8Bom() || files.second.WasUtf8Bom(); }
+// Either side file in UTF-8 makes the merged file UTF-8 (with the mark when
+// either had one): a name.off of plain digits must not push the texts of its
+// name.dic through a code page that cannot hold them.
+TextForm MergedForm(const SideFiles& files) {
+    const TextForm a = files.first.Form(), b = files.second.Form();
+    if (a == TextForm::kUtf8Bom || b == TextForm::kUtf8Bom) return TextForm::kUtf8Bom;
+    if (a == TextForm::kUtf8 || b == TextForm::kUtf8) return TextForm::kUtf8;
+    return TextForm::kCodePage;
+}
 
 // MergeOffsets and MergeItems: per line of the first side file, `second_lines`
 // lines of the second, taken exactly as they come (empty lines included).
@@ -122,7 +127,7 @@ CommandResult MergeLineByLine(const CommandState& state, const MethodMessages& m
     if (auto missing = MissingSideFiles(state, m)) return *missing;
     SideFiles files;
     if (Status s = OpenSideFiles(state, m, files); !s.ok()) return MergeFailed(m, s);
-    LineWriter out(state.code_page, WriteAsUtf8(files));
+    LineWriter out(state.code_page, MergedForm(files));
     std::u16string head;
     std::u16string text;
     std::u16string translation;
@@ -234,7 +239,7 @@ CommandResult MergeByPosition(const CommandState& state) {
     const bool dictionary = IsDictionaryFile(state.ComparisonFileName);
     SideFiles files;
     if (Status s = OpenSideFiles(state, m, files); !s.ok()) return MergeFailed(m, s);
-    LineWriter out(state.code_page, WriteAsUtf8(files));
+    LineWriter out(state.code_page, MergedForm(files));
 
     // One pending entry per input. A flag marks it, rather than position -1,
     // so an entry with a negative position is neither lost nor stalls the merge.

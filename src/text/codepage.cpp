@@ -233,6 +233,31 @@ std::string CodePage::Encode(std::u16string_view text) const {
     }
 }
 
+std::optional<std::string> CodePage::EncodeExact(std::u16string_view text) const {
+    if (impl_->ascii_compatible &&
+        std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 0x80; })) {
+        return std::string(text.begin(), text.end());
+    }
+    std::lock_guard lock(impl_->mutex);
+    // Stop at the first character without a round-trip mapping, then put
+    // the substituting callback of Encode back.
+    UConverterFromUCallback old_action = nullptr;
+    const void* old_context = nullptr;
+    UErrorCode status = U_ZERO_ERROR;
+    ucnv_setFromUCallBack(impl_->converter, UCNV_FROM_U_CALLBACK_STOP, nullptr, &old_action, &old_context, &status);
+    std::string out(text.size() * static_cast<std::size_t>(ucnv_getMaxCharSize(impl_->converter)) + 8, '\0');
+    status = U_ZERO_ERROR;
+    const int32_t n = ucnv_fromUChars(impl_->converter, out.data(), static_cast<int32_t>(out.size()),
+                                      reinterpret_cast<const UChar*>(text.data()), static_cast<int32_t>(text.size()),
+                                      &status);
+    ucnv_reset(impl_->converter);
+    UErrorCode restore = U_ZERO_ERROR;
+    ucnv_setFromUCallBack(impl_->converter, old_action, old_context, nullptr, nullptr, &restore);
+    if (U_FAILURE(status)) return std::nullopt;
+    out.resize(static_cast<std::size_t>(n));
+    return out;
+}
+
 std::u16string CodePage::Decode(std::string_view bytes) const {
     if (impl_->ascii_compatible &&
         std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {

@@ -24,6 +24,9 @@ public:
 
     // Unmappable characters become "?" (one byte).
     [[nodiscard]] std::string Encode(std::u16string_view text) const;
+    // The bytes when the code page holds every character of text as it is
+    // (no "?", no best-fit stand-in); nothing otherwise.
+    [[nodiscard]] std::optional<std::string> EncodeExact(std::u16string_view text) const;
     // Byte sequences the code page cannot map (a lone lead byte, say) become "?".
     [[nodiscard]] std::u16string Decode(std::string_view bytes) const;
     // True when b starts a two-byte character in this code page.

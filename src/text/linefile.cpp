@@ -30,9 +30,9 @@ void LineReader::OpenBytes(std::string bytes, const CodePage& code_page) {
     pos_ = 0;
     line_number_ = 0;
     code_page_ = code_page;
-    utf8_bom_ = HasUtf8Bom(bytes_);
-    if (utf8_bom_) pos_ = kUtf8Bom.size();
-    decode_ = utf8_bom_ ? DecodeUtf8 : DecodeWithCodePage;
+    form_ = DetectTextForm(bytes_);
+    if (form_ == TextForm::kUtf8Bom) pos_ = kUtf8Bom.size();
+    decode_ = form_ == TextForm::kCodePage ? DecodeWithCodePage : DecodeUtf8;
 }
 
 bool LineReader::Next(std::u16string& line) {
@@ -58,8 +58,11 @@ bool LineReader::Next(std::u16string& line) {
 bool LineReader::AtEnd() const { return !code_page_ || pos_ >= bytes_.size(); }
 
 LineWriter::LineWriter(const CodePage& code_page, bool utf8_with_bom)
-    : code_page_(code_page), utf8_(utf8_with_bom) {
-    if (utf8_) bytes_.append(kUtf8Bom);
+    : LineWriter(code_page, utf8_with_bom ? TextForm::kUtf8Bom : TextForm::kCodePage) {}
+
+LineWriter::LineWriter(const CodePage& code_page, TextForm form)
+    : code_page_(code_page), utf8_(form != TextForm::kCodePage) {
+    if (form == TextForm::kUtf8Bom) bytes_.append(kUtf8Bom);
 }
 
 void LineWriter::WriteLine(std::u16string_view line) {

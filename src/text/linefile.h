@@ -15,6 +15,7 @@
 
 #include "core/status.h"
 #include "text/codepage.h"
+#include "text/unicode.h"
 
 namespace tralkin {
 
@@ -28,7 +29,9 @@ public:
     // Next line without its line end; false at the end of the file.
     bool Next(std::u16string& line);
     [[nodiscard]] bool AtEnd() const;
-    [[nodiscard]] bool WasUtf8Bom() const { return utf8_bom_; }
+    [[nodiscard]] bool WasUtf8Bom() const { return form_ == TextForm::kUtf8Bom; }
+    // How the bytes were read: a writer given it writes the file back the same way.
+    [[nodiscard]] TextForm Form() const { return form_; }
     // 1-based number of the line last returned by Next.
     [[nodiscard]] std::size_t LineNumber() const { return line_number_; }
 
@@ -36,7 +39,7 @@ private:
     std::string bytes_;
     std::size_t pos_ = 0;
     std::size_t line_number_ = 0;
-    bool utf8_bom_ = false;
+    TextForm form_ = TextForm::kCodePage;
     std::optional<CodePage> code_page_;  // a copy: callers may pass a temporary
     std::u16string (*decode_)(const CodePage&, std::string_view) = nullptr;
 };
@@ -46,6 +49,8 @@ public:
     // utf8_with_bom: the bytes start with the UTF-8 byte-order mark and every
     // line is UTF-8, whatever the code page.
     explicit LineWriter(const CodePage& code_page, bool utf8_with_bom = false);
+    // Lines in the code page, or UTF-8 with or without the mark.
+    LineWriter(const CodePage& code_page, TextForm form);
     void WriteLine(std::u16string_view line);
     [[nodiscard]] const std::string& Bytes() const { return bytes_; }
     [[nodiscard]] std::string TakeBytes() { return std::move(bytes_); }

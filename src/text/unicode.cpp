@@ -1,5 +1,7 @@
 #include "text/unicode.h"
 
+#include <algorithm>
+
 #include <cstdint>
 
 namespace tralkin {
@@ -138,5 +140,12 @@ bool IsValidUtf8(std::string_view bytes) {
 }
 
 bool HasUtf8Bom(std::string_view bytes) { return bytes.substr(0, kUtf8Bom.size()) == kUtf8Bom; }
+
+TextForm DetectTextForm(std::string_view bytes) {
+    if (HasUtf8Bom(bytes)) return TextForm::kUtf8Bom;
+    // Pure ASCII reads the same either way; the code page keeps its say.
+    const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    return !ascii && IsValidUtf8(bytes) ? TextForm::kUtf8 : TextForm::kCodePage;
+}
 
 }  // namespace tralkin

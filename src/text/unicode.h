@@ -14,4 +14,10 @@ inline constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 // True when bytes start with kUtf8Bom.
 bool HasUtf8Bom(std::string_view bytes);
 
+// How a text file's bytes are to be read (and written back): in the code
+// page, as UTF-8 because they are valid UTF-8 and hold non-ASCII bytes (an
+// editor saved them so without a mark), or as UTF-8 after the mark.
+enum class TextForm { kCodePage, kUtf8, kUtf8Bom };
+[[nodiscard]] TextForm DetectTextForm(std::string_view bytes);
+
 }  // namespace tralkin

@@ -60,7 +60,7 @@ CommandResult RunSearch(const CommandState& state, int done_message, const Entry
         return CommandResult::Failed(Message::Text(u"The text file cannot be read: " + FromUtf8(s.error)));
     // A text file that came as UTF-8 with a byte-order mark gives a dictionary in
     // the same form, so texts outside the code page survive the round trip.
-    LineWriter writer(state.code_page, reader.WasUtf8Bom());
+    LineWriter writer(state.code_page, reader.Form());
     std::int64_t entries = 0;
     std::u16string line;
     while (reader.Next(line)) extract(line, writer, entries);
@@ -83,7 +83,7 @@ CommandResult RewriteTextFile(const CommandState& state, int done_message, const
     if (Status s = reader.Open(state.ProgramFileName, state.code_page); !s.ok())
         return CommandResult::Failed(
             Message::Text(u"The text file cannot be read; nothing was changed: " + FromUtf8(s.error)));
-    LineWriter writer(state.code_page, reader.WasUtf8Bom());
+    LineWriter writer(state.code_page, reader.Form());
     std::int64_t changed = 0;
     std::u16string line;
     while (reader.Next(line)) {

@@ -47,9 +47,11 @@ TEST(SearchCommands, MessagesCountsAndFiles) {
         {"unicode plain", SearchUnicode, 0, wide, true, kMsgUnicodeScanDone, 1, "\r\n4:Hi\r\nHi\r\n"},
         {"unicode plain, empty file", SearchUnicode, 0, "", false, kMsgUnicodeUnreadable, -1, kOld},
         // Rule 4 takes any unit outside the reserved areas: the headers' "MZ" and the
-        // ASCII text read as UTF-16, shown as "?" in code page 1252.
+        // ASCII text read as UTF-16. Code page 1252 cannot hold them, so the
+        // file is UTF-8 with its mark rather than "?".
         {"unicode pointers end like ascii", SearchUnicode, 5, SmallPe().str(), true, kMsgAsciiScanDone, 2,
-         "\r\n0:??\r\n??\r\n\r\n1040:???d\r\n???d\r\n"},
+         "\xEF\xBB\xBF\r\n0:\xE5\xA9\x8D\xC4\x81\r\n\xE5\xA9\x8D\xC4\x81\r\n\r\n"
+         "1040:\xE6\xBD\x90\xE6\xB9\xA9\xE6\x95\xB4" "d\r\n\xE6\xBD\x90\xE6\xB9\xA9\xE6\x95\xB4" "d\r\n"},
         {"unicode pointers, empty file", SearchUnicode, 2, "", false, kMsgAsciiUnreadable, -1, kOld},
         {"delphi", SearchDelphi, 0, delphi, true, kMsgDelphiScanDone, 1, "\r\n12:Go\r\nGo\r\n"},
         {"delphi empty file", SearchDelphi, 1, "", false, kMsgDelphiUnreadable, -1, kOld},
@@ -69,6 +71,41 @@ TEST(SearchCommands, MessagesCountsAndFiles) {
         EXPECT_EQ(result.message.FirstNumber(), c.message);
         EXPECT_EQ(result.entries_written, c.entries);
         EXPECT_EQ(FileBytes(request.comparison_file), c.comparison);
+    }
+}
+
+TEST(SearchCommands, UtfSixteenTextsTheCodePageCannotHoldMakeAUtf8File) {
+    // The VB and Unicode kinds read UTF-16: a Thai text has no place in code
+    // page 936, so the file turns into UTF-8 and the message says so. The
+    // code-page kinds never need it.
+    const struct {
+        const char* name;
+        SearchFn search;
+        std::string program;
+        bool utf8;
+    } cases[] = {
+        {"unicode, Thai", SearchUnicode, Bytes(20, 0xF0).PutWideZ(4, u"\u0E01\u0E02").str(), true},
+        {"vb, Thai", SearchVB, Bytes(30, 0xF0).PutVB(8, u"\u0E01\u0E02").str(), true},
+        {"vb, Chinese fits", SearchVB, Bytes(30, 0xF0).PutVB(8, u"\u4E2D\u6587").str(), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder dir;
+        SharedState state = DeliveredState();
+        MarkCharacters(state.classes, u"\u0E01\u0E02\u4E2D\u6587");
+        state.code_page = *CodePage::Open("936");
+        ScanRequest request{dir / "app.exe", dir / "app.exe.txt", 1, false};
+        if (c.search == SearchUnicode) request.mode = 0;
+        WriteBytes(request.program_file, c.program);
+        const CommandResult result = c.search(request, state, Environment());
+        ASSERT_TRUE(result.ok);
+        EXPECT_EQ(result.message.pieces.back().number == kMsgWrittenAsUtf8, c.utf8);
+        std::vector<ComparisonEntry> entries;
+        ASSERT_TRUE(ReadComparisonFile(request.comparison_file, state.escape_map, state.code_page, entries).ok());
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_EQ(entries[0].source, c.utf8 ? u"\u0E01\u0E02" : u"\u4E2D\u6587");
+        EXPECT_EQ(entries[0].translation, entries[0].source);
+        EXPECT_EQ(FileBytes(request.comparison_file).rfind("\xEF\xBB\xBF", 0) == 0, c.utf8);
     }
 }
 

@@ -93,6 +93,54 @@ TEST(ReadComparisonEntries, ReadingRules) {
     }
 }
 
+TEST(ComparisonLines, Utf8WithoutAMarkIsReadAsUtf8) {
+    // A comparison file saved as UTF-8 by an editor was read in the code
+    // page and written into the program as mojibake. The whole file is one
+    // form: valid UTF-8 with non-ASCII bytes is UTF-8, anything else the
+    // code page's.
+    SharedState state = DeliveredState();
+    state.code_page = *CodePage::Open("936");
+    const struct {
+        const char* bytes;
+        std::u16string source, translation;
+    } cases[] = {
+        {"\r\n5:Caf\xC3\xA9\r\n\xE5\x92\x96\xE5\x95\xA1\r\n", u"Caf\u00E9", u"\u5496\u5561"},
+        {"\r\n5:Menu\r\n\xB2\xCB\xB5\xA5\r\n", u"Menu", u"\u83DC\u5355"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        std::vector<ComparisonEntry> entries;
+        ReadComparisonEntries(c.bytes, state.escape_map, state.code_page, entries);
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_EQ(entries[0].source, c.source);
+        EXPECT_EQ(entries[0].translation, c.translation);
+    }
+}
+
+TEST(ComparisonWriter, TextsTheCodePageCannotHoldTurnTheFileIntoUtf8) {
+    SharedState state = DeliveredState();
+    state.code_page = *CodePage::Open("936");
+    ComparisonWriter plain(state.escape_map, state.code_page);
+    plain.Add(1, u"\u0E01");
+    EXPECT_EQ(plain.Bytes(), "\r\n1:?\r\n?\r\n") << "without leave, the code page's stand-in";
+    EXPECT_FALSE(plain.WroteUtf8());
+
+    ComparisonWriter out(state.escape_map, state.code_page);
+    out.AllowUtf8();
+    out.Add(10, u"Hi\t");
+    out.Add(20, u"\u4E2D");
+    EXPECT_FALSE(out.WroteUtf8()) << "GBK holds these";
+    out.Add(30, u"\u0E01\u0E02");
+    out.Add(40, u"More");
+    EXPECT_TRUE(out.WroteUtf8());
+    EXPECT_EQ(out.Bytes(), "\xEF\xBB\xBF\r\n10:Hi\\t\r\nHi\\t\r\n\r\n20:\xE4\xB8\xAD\r\n\xE4\xB8\xAD\r\n"
+                           "\r\n30:\xE0\xB8\x81\xE0\xB8\x82\r\n\xE0\xB8\x81\xE0\xB8\x82\r\n\r\n40:More\r\nMore\r\n");
+    std::vector<ComparisonEntry> entries;
+    ReadComparisonEntries(out.Bytes(), state.escape_map, state.code_page, entries);
+    ASSERT_EQ(entries.size(), 4u);
+    EXPECT_EQ(entries[2].source, u"\u0E01\u0E02");
+}
+
 TEST(ComparisonFile, RoundTripThroughAFile) {
     TempFolder dir;
     SharedState state = DeliveredState();

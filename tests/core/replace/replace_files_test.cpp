@@ -143,10 +143,10 @@ TEST_F(ReplaceFiles, SelectiveReplaceReadsEscapedLinesAndSkipsATrailingPositionL
     // Lines are unescaped as the reader does, and a position line without
     // its translation line is no entry.
     WriteFile(state_.ProgramFileName, "a\tb\0\0x\0"s);
-    WriteFile(state_.ComparisonFileName, "\r\n0:a\\tb\r\n\xC8\xA1\n\r\n5:x\r\n"s);
+    WriteFile(state_.ComparisonFileName, "\r\n0:a\\tb\r\n\xD6\xD0\n\r\n5:x\r\n"s);
     CommandResult r = SelectiveReplace(state_, {StringKind::kASCII, false}, 1, 5);
     ASSERT_TRUE(r.ok);
-    EXPECT_EQ(ReadFile(state_.ProgramFileName), "\xC8\xA1\0\0\0x\0"s);
+    EXPECT_EQ(ReadFile(state_.ProgramFileName), "\xD6\xD0\0\0\0x\0"s);
     EXPECT_EQ(r.entries_written, 1);
 }
 

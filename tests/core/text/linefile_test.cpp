@@ -57,6 +57,36 @@ TEST(LineReader, Utf8ByteOrderMarkOverridesTheCodePage) {
     EXPECT_TRUE(bom);
 }
 
+TEST(LineReader, Utf8WithoutAMarkIsReadAsUtf8AndWrittenBackSo) {
+    // An editor saved the file as UTF-8 without a mark: valid UTF-8 with
+    // non-ASCII bytes is read as UTF-8, and a writer given the reader's form
+    // writes it back the same way. Code-page bytes that are not valid UTF-8,
+    // and plain ASCII, stay with the code page.
+    const CodePage gbk = *CodePage::Open("936");
+    const struct {
+        const char* bytes;
+        std::u16string first_line;
+        TextForm form;
+    } cases[] = {
+        {"Caf\xC3\xA9 \xE4\xB8\xAD\r\n", u"Caf\u00E9 \u4E2D", TextForm::kUtf8},
+        {"\xD6\xD0\xCE\xC4\r\n", u"\u4E2D\u6587", TextForm::kCodePage},
+        {"plain\r\n", u"plain", TextForm::kCodePage},
+        {"\xEF\xBB\xBFx\r\n", u"x", TextForm::kUtf8Bom},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        LineReader reader;
+        reader.OpenBytes(c.bytes, gbk);
+        std::u16string line;
+        ASSERT_TRUE(reader.Next(line));
+        EXPECT_EQ(line, c.first_line);
+        EXPECT_EQ(reader.Form(), c.form);
+        LineWriter writer(gbk, reader.Form());
+        writer.WriteLine(line);
+        EXPECT_EQ(writer.Bytes(), c.bytes);
+    }
+}
+
 TEST(LineWriter, WritesCrLfInTheCodePageOrUtf8WithBom) {
     const CodePage gbk = *CodePage::Open("936");
     LineWriter plain(gbk);
