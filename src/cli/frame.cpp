@@ -73,6 +73,7 @@ int Context::Report(const CommandResult& result) const {
     PrintCount(out, "entries read", result.entries_read);
     PrintCount(out, "entries verified", result.entries_verified);
     PrintCount(out, "entries translated", result.entries_translated);
+    if (result.entries_bad_position > 0) PrintCount(out, "entries skipped (position not a plain offset)", result.entries_bad_position);
     out.flush();
     return result.ok ? kExitOk : kExitFailed;
 }

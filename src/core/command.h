@@ -72,6 +72,7 @@ struct CommandResult {
     std::int64_t entries_read = -1;
     std::int64_t entries_verified = -1;
     std::int64_t entries_translated = -1;
+    std::int64_t entries_bad_position = -1;  // skipped: the position line names no plain offset
 
     // What the front end stores back into its shared state (StoreResult);
     // empty: nothing to store.

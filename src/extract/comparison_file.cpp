@@ -236,6 +236,21 @@ std::int32_t PositionOf(std::u16string_view text) {
     return value;
 }
 
+// A plain offset: blanks, then decimal digits only, within the signed
+// 32-bit range of offsets.
+bool IsPlainPosition(std::u16string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == u' ' || text[i] == u'\t')) ++i;
+    if (i == text.size()) return false;
+    std::int64_t value = 0;
+    for (; i < text.size(); ++i) {
+        if (text[i] < u'0' || text[i] > u'9') return false;
+        value = value * 10 + (text[i] - u'0');
+        if (value > INT32_MAX) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 ComparisonLines::ComparisonLines(std::string_view bytes, const CodePage& code_page, const EscapeMap& escape_map)
@@ -307,6 +322,7 @@ bool ComparisonLines::NextEntry(ComparisonEntry& entry) {
             const std::u16string_view text = line_;
             const std::size_t colon = text.find(u':');
             entry.position = PositionOf(text.substr(0, colon));
+            entry.position_valid = IsPlainPosition(text.substr(0, colon));
             if (colon == std::u16string_view::npos) {
                 entry.source.clear();
             } else {

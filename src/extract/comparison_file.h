@@ -20,6 +20,10 @@ struct ComparisonEntry {
     std::int32_t position = 0;
     std::u16string source;
     std::u16string translation;
+    // The position line's number is plain decimal digits (after blanks) that
+    // fit the offsets; anything else ("", "abc", "10 24", "-3", "1023.5")
+    // still pairs its lines but names no place in a program file.
+    bool position_valid = true;
 
     friend bool operator==(const ComparisonEntry&, const ComparisonEntry&) = default;
 };
@@ -106,8 +110,9 @@ public:
     // The next entry by the reading rules: lines empty after unescaping are
     // skipped, the rest pair up (position line, translation line); the
     // position line splits at its first ":" and its leading number is the
-    // position. False at the end; a position line left without a
-    // translation line at the end is dropped (but counted).
+    // position (position_valid says whether it is a plain offset). False at
+    // the end; a position line left without a translation line at the end
+    // is dropped (but counted).
     bool NextEntry(ComparisonEntry& entry);
     // Position lines NextEntry has read, the dropped last one included.
     [[nodiscard]] std::int64_t PositionLines() const { return position_lines_; }

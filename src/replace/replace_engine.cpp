@@ -65,6 +65,10 @@ ReplaceCounts ApplyComparisonBytes(std::string_view comparison, ProgramImage& im
         if (number < options.first_entry || number > options.last_entry) continue;
         ++in_range;
         if (!row) continue;
+        if (!entry.position_valid) {
+            ++counts.bad_positions;
+            continue;
+        }
         const std::optional<std::int32_t> span = row->verify(image, entry, state);
         if (!span) continue;
         ++counts.verified;
@@ -100,7 +104,14 @@ CommandResult ReplaceStrings(const CommandState& state, const ReplaceOptions& op
     std::string().swap(comparison);
 
     CommandResult result;
-    if (Status written = RewriteWithBackup(program, image.AsChars()); !written.ok()) {
+    if (counts.verified == 0) {
+        // Wrong kind, another program's comparison file, an empty range:
+        // rewriting would only rotate the backup away from the original.
+        const StringKindRow* row = FindStringKind(options.kind);
+        result = CommandResult::Failed(Message::Number(
+            kMsgNothingVerified, {row ? FromUtf8(std::string(row->name)) : FromUtf8(std::to_string(static_cast<int>(options.kind))),
+                                  FromUtf8(state.ComparisonFileName.string()), FromUtf8(program.string())}));
+    } else if (Status written = RewriteWithBackup(program, image.AsChars()); !written.ok()) {
         result = CommandResult::Failed(Message::Text(u"Cannot write the program file: "));
         result.message.AddText(FromUtf8(written.error))
             .AddText(u"\nThe program file and its backup are as they were before.");
@@ -113,6 +124,7 @@ CommandResult ReplaceStrings(const CommandState& state, const ReplaceOptions& op
     result.entries_read = counts.EntryCount;
     result.entries_verified = counts.verified;
     result.entries_written = counts.written;
+    result.entries_bad_position = counts.bad_positions;
     return result;
 }
 

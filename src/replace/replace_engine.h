@@ -17,6 +17,9 @@
 
 namespace tralkin {
 
+// Replace found no entry of the comparison file in the program file.
+inline constexpr int kMsgNothingVerified = 80141;
+
 struct ReplaceOptions {
     // A number outside the kind table (the list without a selection):
     // entries are read and counted, none written.
@@ -62,6 +65,7 @@ struct ReplaceCounts {
     std::int64_t EntryCount = 0;
     std::int64_t verified = 0;
     std::int64_t written = 0;
+    std::int64_t bad_positions = 0;  // position lines that name no plain offset: skipped
 };
 [[nodiscard]] ReplaceCounts ApplyComparisonBytes(std::string_view comparison, ProgramImage& image,
                                                  const ReplaceOptions& options, const CommandState& state);

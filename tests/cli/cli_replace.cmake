@@ -24,15 +24,18 @@ elseif(CASE STREQUAL "pad_spaces")
   run(0 OUTPUT "entries written: 1" replace app.exe app.exe.a.txt --pad-spaces)
   expect_hex(app.exe 7878c8a1cffb2020007979)
 elseif(CASE STREQUAL "wrong_kind")
-  # The kind from the name ".txt" is VB: nothing verifies, only the backup is made.
+  # The kind from the name ".txt" is VB: nothing verifies, so nothing is
+  # written, no backup is made and the command fails naming the kind.
   file(RENAME ${WORK}/app.exe.a.txt ${WORK}/app.exe.txt)
-  run(0 OUTPUT "entries written: 0\nentries read: 1\nentries verified: 0" replace app.exe app.exe.txt)
+  run(1 OUTPUT "vb.*entries written: 0\nentries read: 1\nentries verified: 0" replace app.exe app.exe.txt)
   expect_hex(app.exe ${original})
+  expect_absent(app.exe.bak)
   run(0 OUTPUT "entries verified: 1" replace app.exe app.exe.txt --kind ascii)
   expect_hex(app.exe 7878c8a1cffb0000007979)
 elseif(CASE STREQUAL "range")
-  run(0 OUTPUT "entries read: 0" replace app.exe app.exe.a.txt --range 2:2)
+  run(1 OUTPUT "entries read: 0" replace app.exe app.exe.a.txt --range 2:2)
   expect_hex(app.exe ${original})
+  expect_absent(app.exe.bak)
   run(0 OUTPUT "entries read: 1\nentries verified: 1" replace app.exe app.exe.a.txt --range 1:1)
   expect_hex(app.exe 7878c8a1cffb0000007979)
   expect_absent(app.exe.a.txt.tmp)  # the temporary comparison file

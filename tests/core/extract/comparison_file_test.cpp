@@ -81,7 +81,7 @@ TEST(ReadComparisonEntries, ReadingRules) {
          {{1, u"a", u"A"}, {2, u"b", u"B"}}},
         {"an emptied translation shifts the pairing", "\r\n1:a\r\n\r\n\r\n2:b\r\nB\r\n",
          {{1, u"a", u"2:b"}}},
-        {"a position line without a colon", "\r\nabc\r\nx\r\n", {{0, u"", u"x"}}},
+        {"a position line without a colon", "\r\nabc\r\nx\r\n", {{0, u"", u"x", /*position_valid=*/false}}},
         {"escapes are undone", "\r\n3:a\\tb\r\na\\nb\r\n", {{3, u"a\tb", u"a\nb"}}},
         {"a zero-byte file has no entries", "", {}},
     };

@@ -3,12 +3,15 @@
 // from those lines.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "text/numeric.h"
 #include "core/extract/extract_test_util.h"
 #include "text/linefile.h"
+#include "text/unicode.h"
 
 namespace tralkin::test {
 namespace {
@@ -59,9 +62,13 @@ TEST(ComparisonLines, ReadsTheLinesAndEntriesOfTheLineFormat) {
         std::vector<ComparisonEntry> expected_entries;
         for (std::size_t i = 0; i + 1 < non_empty.size(); i += 2) {
             const std::size_t colon = non_empty[i].find(u':');
+            const std::string position = ToUtf8(non_empty[i].substr(0, colon));
+            // A plain offset: blanks, digits, and within 32 bits.
+            const bool plain = std::regex_match(position, std::regex("[ \t]*[0-9]+")) &&
+                               std::stoll(position.substr(position.find_first_not_of(" \t")).substr(0, 12)) <= INT32_MAX;
             expected_entries.push_back({NumericInt32(non_empty[i].substr(0, colon)),
                                         colon == std::u16string::npos ? u"" : non_empty[i].substr(colon + 1),
-                                        non_empty[i + 1]});
+                                        non_empty[i + 1], plain});
         }
         ComparisonLines entry_lines(f.bytes, state.code_page, state.escape_map);
         std::vector<ComparisonEntry> entries;

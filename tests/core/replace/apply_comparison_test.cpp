@@ -53,5 +53,31 @@ TEST_F(ApplyComparison, AppliesEveryEntryInFileOrder) {
     }
 }
 
+TEST_F(ApplyComparison, OnlyPlainDecimalPositionsAreApplied) {
+    // "abc:MZ" used to read as position 0 and overwrite the DOS header;
+    // "10 24" and "1023.5" read as 1024. Such entries are skipped and counted.
+    const struct {
+        const char* position;
+        bool applied;
+    } cases[] = {
+        {"0", true},     {"  0", true},     {"\t0", true},     {"", false},      {"abc", false},
+        {"0 ", false},   {"1 0", false},    {"0.0", false},     {"-0", false},    {"+0", false},
+        {"0x0", false},  {"2147483648", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("position \"") + c.position + "\"");
+        const std::string program = "MZ\0rest"s;
+        ProgramImage image;
+        ASSERT_TRUE(
+            LoadProgramBytes({reinterpret_cast<const std::uint8_t*>(program.data()), program.size()}, image).ok());
+        const std::string comparison = "\r\n"s + c.position + ":MZ\r\nXY\r\n";
+        const ReplaceCounts counts = ApplyComparisonBytes(comparison, image, {StringKind::kASCII, false}, state_);
+        EXPECT_EQ(counts.EntryCount, 1);
+        EXPECT_EQ(counts.written, c.applied ? 1 : 0);
+        EXPECT_EQ(counts.bad_positions, c.applied ? 0 : 1);
+        EXPECT_EQ(image.AsChars(), c.applied ? "XY\0rest"s : program);
+    }
+}
+
 }  // namespace
 }  // namespace tralkin::testing

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "replace_fixture.h"
+#include "text/unicode.h"
 
 namespace tralkin::testing {
 namespace {
@@ -105,7 +106,7 @@ TEST_F(ReplaceEngine, SkipsEntriesThatDoNotVerify) {
         {"ascii text differs", StringKind::kASCII, ascii, {u"", u"0:AX", u"xy"}},
         {"ascii longer run", StringKind::kASCII, ascii, {u"", u"0:A", u"x"}},
         {"no colon: empty source", StringKind::kASCII, ascii, {u"", u"0", u"xy"}},
-        {"not a number", StringKind::kASCII, "AB\0"s, {u"", u"x:AB", u"xy"}},  // position 0 after all, see below
+        {"not a number", StringKind::kASCII, "AB\0"s, {u"", u"x:AB", u"xy"}},
         {"unicode unit past the end", StringKind::kUnicode, "H\0i"s, {u"", u"0:Hi", u"xy"}},
         {"unicode odd tail", StringKind::kUnicode, "H\0i\0\0"s, {u"", u"0:Hi", u"xy"}},
         {"vb before the file", StringKind::kVB, kVBFile, {u"", u"2:File", u"xy"}},
@@ -124,15 +125,15 @@ TEST_F(ReplaceEngine, SkipsEntriesThatDoNotVerify) {
         SCOPED_TRACE(c.name);
         WriteFile(state_.ProgramFileName, c.program);
         WriteComparison(c.comparison);
+        std::filesystem::remove(Backup());
         CommandResult r = Run(c.kind, false);
-        EXPECT_TRUE(r.ok);
+        // "x:AB" names no offset, though position 0 does hold AB: skipped too.
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.message.FirstNumber(), kMsgNothingVerified);
         EXPECT_EQ(r.entries_read, 1);
-        // "x:AB" reads as position 0, which does hold AB: the only case that verifies.
-        EXPECT_EQ(r.entries_verified, std::string(c.name) == "not a number" ? 1 : 0);
-        if (std::string(c.name) != "not a number") {
-            EXPECT_EQ(ReadFile(state_.ProgramFileName), c.program);
-        }
-        EXPECT_EQ(ReadFile(Backup()), c.program);
+        EXPECT_EQ(r.entries_verified, 0);
+        EXPECT_EQ(ReadFile(state_.ProgramFileName), c.program);
+        EXPECT_FALSE(std::filesystem::exists(Backup()));
     }
 }
 
@@ -158,7 +159,9 @@ TEST_F(ReplaceEngine, UnchangedTranslationIsVerifiedButNotRewritten) {
     EXPECT_EQ(ReadFile(state_.ProgramFileName), program);
 }
 
-TEST_F(ReplaceEngine, SecondRunChangesNothingButTakesTheBackup) {
+TEST_F(ReplaceEngine, SecondRunFindsNothingAndKeepsTheOriginalAsBackup) {
+    // A second replace used to rotate the backup even though it wrote
+    // nothing, and the original was gone.
     const std::string original = "xxCancel\0yy"s;
     WriteFile(state_.ProgramFileName, original);
     WriteComparison({u"", u"2:Cancel", u"取消"});
@@ -167,21 +170,40 @@ TEST_F(ReplaceEngine, SecondRunChangesNothingButTakesTheBackup) {
     ASSERT_NE(after_first, original);
 
     CommandResult second = Run(StringKind::kASCII, false);
-    EXPECT_TRUE(second.ok);
+    EXPECT_FALSE(second.ok);
+    EXPECT_EQ(second.message.FirstNumber(), kMsgNothingVerified);
     EXPECT_EQ(second.entries_verified, 0);
     EXPECT_EQ(ReadFile(state_.ProgramFileName), after_first);
-    EXPECT_EQ(ReadFile(Backup()), after_first);
+    EXPECT_EQ(ReadFile(Backup()), original);
 }
 
-TEST_F(ReplaceEngine, EmptyComparisonFileStillMakesTheBackup) {
-    WriteFile(state_.ProgramFileName, "AB\0"s);
-    WriteFile(state_.ComparisonFileName, "");
-    CommandResult r = Run(StringKind::kVB, false);
-    EXPECT_TRUE(r.ok);
-    EXPECT_EQ(r.message.FirstNumber(), 80003);
-    EXPECT_EQ(r.entries_read, 0);
-    EXPECT_EQ(ReadFile(state_.ProgramFileName), "AB\0"s);
-    EXPECT_EQ(ReadFile(Backup()), "AB\0"s);
+TEST_F(ReplaceEngine, NothingVerifiedWritesNothing) {
+    // An empty comparison file, another program's, the wrong kind: the
+    // command fails, names the kind and the files, and leaves no backup.
+    const struct {
+        const char* name;
+        std::string comparison;
+        StringKind kind;
+    } cases[] = {
+        {"empty comparison file", "", StringKind::kVB},
+        {"wrong kind", "\r\n0:AB\r\nxy\r\n", StringKind::kUnicode},
+        {"another program's", "\r\n40:Open\r\nxy\r\n", StringKind::kASCII},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(state_.ProgramFileName, "AB\0"s);
+        WriteFile(state_.ComparisonFileName, c.comparison);
+        std::filesystem::remove(Backup());
+        CommandResult r = Run(c.kind, false);
+        EXPECT_FALSE(r.ok);
+        ASSERT_EQ(r.message.FirstNumber(), kMsgNothingVerified);
+        const std::vector<std::u16string>& args = r.message.pieces[0].args;
+        ASSERT_EQ(args.size(), 3u);
+        EXPECT_EQ(args[0], FromUtf8(std::string(FindStringKind(c.kind)->name)));
+        EXPECT_EQ(args[1], FromUtf8(state_.ComparisonFileName.string()));
+        EXPECT_EQ(ReadFile(state_.ProgramFileName), "AB\0"s);
+        EXPECT_FALSE(std::filesystem::exists(Backup()));
+    }
 }
 
 TEST_F(ReplaceEngine, PaddingPatternPerKind) {

@@ -133,7 +133,7 @@ TEST_F(ReplaceFiles, SelectiveReplaceCountsPairsNotLines) {
         SCOPED_TRACE(std::to_string(c.lower) + ".." + std::to_string(c.upper));
         WriteFourEntries();
         CommandResult r = SelectiveReplace(state_, {StringKind::kASCII, false}, c.lower, c.upper);
-        ASSERT_TRUE(r.ok);
+        EXPECT_EQ(r.ok, c.read > 0) << "an empty range finds nothing to write";
         EXPECT_EQ(ReadFile(state_.ProgramFileName), c.expected);
         EXPECT_EQ(r.entries_read, c.read);
     }
@@ -175,15 +175,19 @@ TEST_F(ReplaceFiles, SelectiveReplaceAppliesOnlyTheRange) {
         {1, 0, "Aa\0Bb\0Cc\0Dd\0"s},  // the start-up range
         {6, 9, "Aa\0Bb\0Cc\0Dd\0"s},
     };
+    const std::string original = "Aa\0Bb\0Cc\0Dd\0"s;
     const auto comparison = state_.ComparisonFileName;
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.lower) + ".." + std::to_string(c.upper));
         WriteFourEntries();
+        std::filesystem::remove(Backup());
         CommandResult r = SelectiveReplace(state_, {StringKind::kASCII, false}, c.lower, c.upper);
-        EXPECT_TRUE(r.ok);
-        EXPECT_EQ(r.message.FirstNumber(), 80003);
+        // A range that holds no entry writes nothing and makes no backup.
+        const bool changed = c.expected != original;
+        EXPECT_EQ(r.ok, changed);
+        EXPECT_EQ(r.message.FirstNumber(), changed ? 80003 : kMsgNothingVerified);
         EXPECT_EQ(ReadFile(state_.ProgramFileName), c.expected);
-        EXPECT_EQ(ReadFile(Backup()), "Aa\0Bb\0Cc\0Dd\0"s);
+        EXPECT_EQ(ReadFile(Backup()), changed ? original : "<missing>");
         EXPECT_EQ(state_.ComparisonFileName, comparison);
         EXPECT_FALSE(std::filesystem::exists(dir_ / "app.exe.txt.tmp"));
     }
@@ -195,7 +199,7 @@ TEST_F(ReplaceFiles, SelectiveReplaceAfterFullReplaceChangesNothing) {
     const std::string replaced = ReadFile(state_.ProgramFileName);
     EXPECT_EQ(replaced, "1a\0" "2b\0" "3c\0" "4d\0"s);
     CommandResult r = SelectiveReplace(state_, {StringKind::kASCII, false}, 1, 4);
-    EXPECT_TRUE(r.ok);
+    EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.entries_verified, 0);
     EXPECT_EQ(ReadFile(state_.ProgramFileName), replaced);
 }
