@@ -55,13 +55,11 @@ CommandResult ApplyTranslations(const CommandState& state, HashTable& table) {
                 out.WriteLine(u"");
                 out.WriteLine(position_line);
                 std::u16string translation = table.内容(key);
-                if (!translation.empty()) ++translated;
-                else translation = key;
                 const bool has_second = NextNonEmpty(in, old_translation);
-                // An empty source text (a position line "30:") would give an
-                // empty translation line, which every reader skips: the pairing
-                // of all later entries would shift. Its own line is kept instead.
-                if (translation.empty() && has_second) translation = old_translation;
+                // An entry the memory does not know keeps the translation it
+                // has: work done in the new file since its scan is not lost.
+                if (!translation.empty()) ++translated;
+                else translation = has_second ? old_translation : key;
                 if (!translation.empty()) out.WriteLine(translation);
                 if (!has_second) break;
             }

@@ -36,7 +36,8 @@ inline constexpr int kMsgUpgradeDone = 80040;
 [[nodiscard]] Status LoadTranslations(const CommandState& state, HashTable& table);
 
 // Rewrites ComparisonFileName with the translations of `table` (the file's own
-// translation lines are dropped; unknown entries get their source text),
+// translation lines give way to the memory's; entries the memory does not
+// know keep their own translation line, or get their source text without one),
 // keeps name + ".bak" unless DelTxtBakAfterUpgrade, then clears `table`.
 // entries_translated counts the entries the table knew.
 [[nodiscard]] CommandResult ApplyTranslations(const CommandState& state, HashTable& table);

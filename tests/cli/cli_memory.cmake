@@ -20,7 +20,8 @@ if(CASE STREQUAL "translate")
   if(NOT run_out MATCHES "entries translated: 2")
     message(FATAL_ERROR "count missing: ${run_out}")
   endif()
-  expect_absent(new.a.txt.bak)  # DelTxtBakAfterUpgrade is on as delivered
+  # As delivered (DelTxtBakAfterUpgrade=0) the file before the translation stays as the backup.
+  expect_file(new.a.txt.bak "" "120:Open" "Open" "" "250:Close" "Close" "" "300:Open" "Open")
 elseif(CASE STREQUAL "translate_missing_memory")
   put(new.a.txt "" "120:Open" "Open")
   run(1 translate new.a.txt old.dic)

@@ -48,9 +48,9 @@ TEST_F(TranslateNewVersionTest, MemoryAndFileKinds) {
         std::int64_t translated;
     };
     const Case cases[] = {
-        {"edited translations unknown to the memory are lost", "old.a.txt", Crlf({"", "1:Save", "Speichern"}),
+        {"an edited translation unknown to the memory is kept", "old.a.txt", Crlf({"", "1:Save", "Speichern"}),
          "app.exe.a.txt", Crlf({"", "5:Open", "Auf", "", "6:Save", "Save"}),
-         Crlf({"", "5:Open", "Open", "", "6:Save", "Speichern"}), 1},
+         Crlf({"", "5:Open", "Auf", "", "6:Save", "Speichern"}), 1},
         {"a repeated source text: the later translation wins", "old.a.txt",
          Crlf({"", "1:Open", "Auf", "", "2:Open", "Öffnen"}), "app.exe.a.txt", Crlf({"", "5:Open", "Open"}),
          Crlf({"", "5:Open", "Öffnen"}), 1},
