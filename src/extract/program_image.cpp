@@ -22,14 +22,6 @@ constexpr std::size_t kHugePage = std::size_t{2} << 20;
 
 std::string Quoted(const std::filesystem::path& file) { return "'" + file.string() + "'"; }
 
-std::filesystem::path TrimBlanks(const std::filesystem::path& file) {
-    std::string name = file.string();
-    const auto first = name.find_first_not_of(" \t");
-    if (first == std::string::npos) return {};
-    const auto last = name.find_last_not_of(" \t");
-    return name.substr(first, last - first + 1);
-}
-
 Status SizeError(const std::filesystem::path& file, std::int64_t size) {
     if (size == 0) return Status::Fail("program file " + Quoted(file) + " is empty");
     return Status::Fail("program file " + Quoted(file) + " has " + std::to_string(size) +
@@ -127,11 +119,23 @@ Status ProgramFile::ReadError(int error) const { return ReadFailure(name_, error
 
 Status ProgramFile::EmptyError() const { return SizeError(name_, 0); }
 
+std::filesystem::path ProgramFileNameToOpen(const std::filesystem::path& file_name) {
+    // A name that exists as given is that file, blanks and all: trimming it
+    // would open (and rewrite) another file.
+    std::error_code ec;
+    if (!file_name.empty() && std::filesystem::exists(std::filesystem::symlink_status(file_name, ec))) return file_name;
+    std::string name = file_name.string();
+    const auto first = name.find_first_not_of(" \t");
+    if (first == std::string::npos) return {};
+    const auto last = name.find_last_not_of(" \t");
+    return name.substr(first, last - first + 1);
+}
+
 Status OpenProgramFile(std::filesystem::path& file_name, ProgramFile& file) {
     if (file.fd_ >= 0) ::close(file.fd_);
     file.fd_ = -1;
     file.size_ = 0;
-    file_name = TrimBlanks(file_name);
+    file_name = ProgramFileNameToOpen(file_name);
     file.name_ = file_name;
     if (file_name.empty()) return Status::Fail("no program file name given");
     const int fd = ::open(file_name.c_str(), O_RDONLY | O_CLOEXEC);

@@ -98,8 +98,12 @@ private:
     std::filesystem::path name_;
 };
 
-// Trims leading and trailing blanks from file_name (the caller keeps the
-// trimmed name) and opens it. Fails, naming the file and the reason, when it
+// The name a program file is opened under: as given when a file of that
+// name exists, else with leading and trailing blanks trimmed.
+[[nodiscard]] std::filesystem::path ProgramFileNameToOpen(const std::filesystem::path& file_name);
+
+// Trims leading and trailing blanks from file_name as ProgramFileNameToOpen
+// does (the caller keeps the name used) and opens it. Fails, naming the file and the reason, when it
 // cannot be opened, is not a regular file, is empty, or is 2 GiB or larger.
 [[nodiscard]] Status OpenProgramFile(std::filesystem::path& file_name, ProgramFile& file);
 

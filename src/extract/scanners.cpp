@@ -14,6 +14,7 @@
 #include <immintrin.h>
 #endif
 
+#include "core/file_rewrite.h"
 #include "core/input_checks.h"
 #include "text/unicode.h"
 
@@ -597,11 +598,60 @@ Message Unreadable(int number, const Status& status) {
     return m;
 }
 
-CommandResult Finish(const ComparisonWriter& out, const ScanRequest& request, int done_message) {
-    const Status written = out.Commit(request.comparison_file);
+// True when the comparison file already there holds a translation that
+// differs from its source: a translator's work, which a new scan must not
+// simply replace.
+bool HoldsTranslations(const std::filesystem::path& file, const CommandState& state) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) return false;
+    std::vector<ComparisonEntry> entries;
+    if (!ReadComparisonFile(file, state.escape_map, state.code_page, entries).ok()) return false;
+    return std::any_of(entries.begin(), entries.end(),
+                       [](const ComparisonEntry& e) { return e.translation != e.source; });
+}
+
+// The same file under two names, or a name that does not exist yet for a
+// file that does (the program's backup made later): compared as the paths
+// the system would open.
+bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
+    std::error_code ec;
+    if (std::filesystem::equivalent(a, b, ec)) return true;
+    const auto full_a = std::filesystem::weakly_canonical(a, ec);
+    if (ec) return false;
+    const auto full_b = std::filesystem::weakly_canonical(b, ec);
+    return !ec && full_a == full_b;
+}
+
+bool ModeSelected(int mode, int count) { return mode >= 0 && mode < count; }
+
+// What every search checks before it reads: both names given and the
+// program present, a mode selected (none: nothing to do), and an output that
+// is neither the program file nor its backup.
+std::optional<CommandResult> CheckSearch(const ScanRequest& request, int mode_count) {
+    Message problems = CheckProgramInputs(request.program_file, request.comparison_file, false);
+    if (!problems.Empty()) return CommandResult::Failed(problems);
+    if (!ModeSelected(request.mode, mode_count)) return CommandResult::Done({});
+    const std::filesystem::path program = ProgramFileNameToOpen(request.program_file);
+    if (SameFile(request.comparison_file, program) || SameFile(request.comparison_file, BackupNameFor(program)))
+        return CommandResult::Failed(Message::Number(kMsgOutputIsProgram, {FromUtf8(request.comparison_file.string())}));
+    return std::nullopt;
+}
+
+CommandResult Finish(const ComparisonWriter& out, const ScanRequest& request, const CommandState& state,
+                     const Environment& env, int done_message) {
+    // A comparison file holding translations is kept as its backup, after
+    // asking where someone can answer.
+    const bool keep = HoldsTranslations(request.comparison_file, state);
+    if (keep && !env.Ask(Message::Number(kMsgAskKeepTranslations, {FromUtf8(request.comparison_file.string())}), true))
+        return CommandResult::Failed(Message::Number(kMsgScanNotWritten, {FromUtf8(request.comparison_file.string())}));
+    const Status written = keep ? RewriteWithBackup(request.comparison_file, out.Bytes()) : out.Commit(request.comparison_file);
     if (!written.ok()) return CommandResult::Failed(Message::Text(FromUtf8(written.error)));
     CommandResult result = CommandResult::Done(Message::Number(done_message));
     if (out.WroteUtf8()) result.message.AddText(u"\n").Add(kMsgWrittenAsUtf8);
+    if (keep) {
+        result.backup_file = BackupNameFor(request.comparison_file);
+        result.message.AddText(u"\n").Add(kMsgTranslationsKept, {FromUtf8(result.backup_file.string())});
+    }
     result.entries_written = out.EntryCount();
     return result;
 }
@@ -638,15 +688,11 @@ bool PreparePointerScan(const ScanRequest& request, const CommandState& state, c
     return true;
 }
 
-bool ModeSelected(int mode, int count) { return mode >= 0 && mode < count; }
-
 }  // namespace
 
 CommandResult SearchAscii(const ScanRequest& request, const CommandState& state, const Environment& env) {
     return Guarded(request, [&]() -> CommandResult {
-        Message problems = CheckProgramInputs(request.program_file, request.comparison_file, false);
-        if (!problems.Empty()) return CommandResult::Failed(problems);
-        if (!ModeSelected(request.mode, kAsciiModeCount)) return CommandResult::Done({});  // nothing selected: nothing scanned
+        if (auto stop = CheckSearch(request, kAsciiModeCount)) return *stop;
         ProgramImage image;
         ComparisonWriter out(state.escape_map, state.code_page);
         if (request.mode == 0) {
@@ -663,15 +709,13 @@ CommandResult SearchAscii(const ScanRequest& request, const CommandState& state,
                                 state.code_page, out);
         }
         ReleaseProgramFile(image);
-        return Finish(out, request, kMsgAsciiScanDone);
+        return Finish(out, request, state, env, kMsgAsciiScanDone);
     });
 }
 
 CommandResult SearchUnicode(const ScanRequest& request, const CommandState& state, const Environment& env) {
     return Guarded(request, [&]() -> CommandResult {
-        Message problems = CheckProgramInputs(request.program_file, request.comparison_file, false);
-        if (!problems.Empty()) return CommandResult::Failed(problems);
-        if (!ModeSelected(request.mode, kUnicodeModeCount)) return CommandResult::Done({});
+        if (auto stop = CheckSearch(request, kUnicodeModeCount)) return *stop;
         ProgramImage image;
         ComparisonWriter out(state.escape_map, state.code_page);
         out.AllowUtf8();  // UTF-16 texts may hold what the code page cannot
@@ -680,7 +724,7 @@ CommandResult SearchUnicode(const ScanRequest& request, const CommandState& stat
             const Status scanned = ScanUnicodeFile(program, UnicodeBytes(state.settings.UniCodeMinLen),
                                                    UnicodeBytes(state.settings.UniCodeMaxLen), state.classes, out);
             if (!scanned.ok()) return CommandResult::Failed(Unreadable(kMsgUnicodeUnreadable, scanned));
-            return Finish(out, request, kMsgUnicodeScanDone);
+            return Finish(out, request, state, env, kMsgUnicodeScanDone);
         }
         const int rule = request.mode - 1;
         CharTable table;
@@ -693,7 +737,7 @@ CommandResult SearchUnicode(const ScanRequest& request, const CommandState& stat
         ScanUnicodeByPointers(image, map, rule, request.exclude_overlap, state.settings, state.classes, table, out);
         ReleaseProgramFile(image);
         // The pointer-driven Unicode scan ends with the ASCII scan's message.
-        return Finish(out, request, kMsgAsciiScanDone);
+        return Finish(out, request, state, env, kMsgAsciiScanDone);
     });
 }
 
@@ -702,12 +746,10 @@ namespace {
 // The Delphi and VB searches differ only in their scanner and messages: a
 // whole-file walk with the class check (mode 0) or unrestricted (mode 1).
 template <typename Scan>
-CommandResult SearchLayout(const ScanRequest& request, const CommandState& state, int unreadable, int done,
-                           Scan scan) {
+CommandResult SearchLayout(const ScanRequest& request, const CommandState& state, const Environment& env,
+                           int unreadable, int done, Scan scan) {
     return Guarded(request, [&]() -> CommandResult {
-        Message problems = CheckProgramInputs(request.program_file, request.comparison_file, false);
-        if (!problems.Empty()) return CommandResult::Failed(problems);
-        if (!ModeSelected(request.mode, 2)) return CommandResult::Done({});
+        if (auto stop = CheckSearch(request, 2)) return *stop;
         ProgramImage image;
         std::filesystem::path program = request.program_file;
         const Status loaded = LoadProgramFile(program, image);
@@ -715,7 +757,7 @@ CommandResult SearchLayout(const ScanRequest& request, const CommandState& state
         ComparisonWriter out(state.escape_map, state.code_page);
         scan(image, request.mode != 0, out);
         ReleaseProgramFile(image);
-        return Finish(out, request, done);
+        return Finish(out, request, state, env, done);
     });
 }
 
@@ -723,7 +765,7 @@ CommandResult SearchLayout(const ScanRequest& request, const CommandState& state
 
 CommandResult SearchDelphi(const ScanRequest& request, const CommandState& state, const Environment& env) {
     static_assert(kDelphiModeCount == 2);
-    return SearchLayout(request, state, kMsgDelphiUnreadable, kMsgDelphiScanDone,
+    return SearchLayout(request, state, env, kMsgDelphiUnreadable, kMsgDelphiScanDone,
                         [&](ProgramImage& image, bool unrestricted, ComparisonWriter& out) {
                             ScanDelphi(image, state.settings, unrestricted, state.classes, state.code_page, out);
                         });
@@ -731,7 +773,7 @@ CommandResult SearchDelphi(const ScanRequest& request, const CommandState& state
 
 CommandResult SearchVB(const ScanRequest& request, const CommandState& state, const Environment& env) {
     static_assert(kVBModeCount == 2);
-    return SearchLayout(request, state, kMsgVBUnreadable, kMsgVBScanDone,
+    return SearchLayout(request, state, env, kMsgVBUnreadable, kMsgVBScanDone,
                         [&](ProgramImage& image, bool unrestricted, ComparisonWriter& out) {
                             out.AllowUtf8();  // UTF-16 texts may hold what the code page cannot
                             ScanVB(image, state.settings, unrestricted, state.classes, out);

@@ -26,6 +26,12 @@ inline constexpr int kMsgDelphiScanDone = 80009;
 inline constexpr int kMsgDelphiUnreadable = 80010;
 // Added to the end message when the texts found needed UTF-8.
 inline constexpr int kMsgWrittenAsUtf8 = 80140;
+// The output named is the program file or its backup: refused.
+inline constexpr int kMsgOutputIsProgram = 80142;
+// The output file holds translations: asked first, kept as its backup, said so.
+inline constexpr int kMsgAskKeepTranslations = 80143;
+inline constexpr int kMsgTranslationsKept = 80144;
+inline constexpr int kMsgScanNotWritten = 80145;
 
 // Items of the search-mode lists.
 inline constexpr int kAsciiModeCount = 4;    // 0 plain, 1-3 pointer-driven with byte rule item - 1

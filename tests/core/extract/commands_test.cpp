@@ -109,6 +109,75 @@ TEST(SearchCommands, UtfSixteenTextsTheCodePageCannotHoldMakeAUtf8File) {
     }
 }
 
+TEST(SearchCommands, NeverWritesOverTheProgramOrItsBackup) {
+    // "scan ascii p.exe -o p.exe" turned the program into a text file.
+    TempFolder dir;
+    const std::string program = Bytes(20, 0xF0).PutZ(10, "AB").str();
+    WriteBytes(dir / "app.exe", program);
+    WriteBytes(dir / "app.exe.bak", "backup");
+    std::filesystem::create_symlink(dir / "app.exe", dir / "link.exe");
+    const std::filesystem::path outputs[] = {dir / "app.exe", dir / "." / "app.exe", dir / "link.exe",
+                                             dir / "app.exe.bak"};
+    SharedState state = DeliveredState();
+    for (const auto& output : outputs) {
+        SCOPED_TRACE(output);
+        for (SearchFn search : {SearchAscii, SearchUnicode, SearchDelphi, SearchVB}) {
+            const CommandResult result = search({dir / "app.exe", output, 0, false}, state, Environment());
+            EXPECT_FALSE(result.ok);
+            EXPECT_EQ(result.message.FirstNumber(), kMsgOutputIsProgram);
+        }
+        EXPECT_EQ(FileBytes(dir / "app.exe"), program);
+        EXPECT_EQ(FileBytes(dir / "app.exe.bak"), "backup");
+    }
+}
+
+TEST(SearchCommands, AComparisonFileWithTranslationsIsKeptAsItsBackup) {
+    // Searching again into a translated comparison file wiped the work.
+    class Answer : public Environment {
+    public:
+        explicit Answer(bool ok) : ok_(ok) {}
+        bool Ask(const Message& question, bool) const override {
+            ++asked;
+            EXPECT_EQ(question.FirstNumber(), kMsgAskKeepTranslations);
+            return ok_;
+        }
+        mutable int asked = 0;
+
+    private:
+        bool ok_;
+    };
+    const struct {
+        const char* name;
+        std::string old_file;
+        bool answer;
+        bool asked, written, backup;
+    } cases[] = {
+        {"translated, OK", "\r\n10:AB\r\nxy\r\n", true, true, true, true},
+        {"translated, Cancel", "\r\n10:AB\r\nxy\r\n", false, true, false, false},
+        {"untranslated: replaced without a question", "\r\n10:AB\r\nAB\r\n", false, false, true, false},
+        {"not a comparison file at all", "plain words", false, false, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder dir;
+        WriteBytes(dir / "app.exe", Bytes(20, 0xF0).PutZ(10, "AB").PutZ(14, "CD").str());
+        WriteBytes(dir / "app.exe.a.txt", c.old_file);
+        SharedState state = DeliveredState();
+        const Answer answer(c.answer);
+        const CommandResult result = SearchAscii({dir / "app.exe", dir / "app.exe.a.txt", 0, false}, state, answer);
+        EXPECT_EQ(answer.asked > 0, c.asked);
+        EXPECT_EQ(result.ok, c.written);
+        EXPECT_EQ(FileBytes(dir / "app.exe.a.txt"), c.written ? "\r\n10:AB\r\nAB\r\n\r\n14:CD\r\nCD\r\n" : c.old_file);
+        EXPECT_EQ(std::filesystem::exists(dir / "app.exe.a.txt.bak"), c.backup);
+        if (c.backup) {
+            EXPECT_EQ(FileBytes(dir / "app.exe.a.txt.bak"), c.old_file);
+            EXPECT_EQ(result.message.pieces.back().number, kMsgTranslationsKept);
+            EXPECT_EQ(result.backup_file, dir / "app.exe.a.txt.bak");
+        }
+        if (!c.written) EXPECT_EQ(result.message.FirstNumber(), kMsgScanNotWritten);
+    }
+}
+
 TEST(SearchCommands, MissingNamesAreReportedTogether) {
     SharedState state = DeliveredState();
     const CommandResult result = SearchAscii(ScanRequest{"", "", 0, false}, state, Environment());

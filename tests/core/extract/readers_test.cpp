@@ -49,6 +49,23 @@ TEST(LoadProgramFile, TrimsTheNameAndReadsTheWholeFile) {
     EXPECT_TRUE(image.bytes.empty());
 }
 
+TEST(LoadProgramFile, TrimsOnlyANameThatDoesNotExistAsGiven) {
+    // "app.exe " named another file than "app.exe", and the trim made the
+    // commands read (and rewrite) the wrong one.
+    TempFolder dir;
+    WriteBytes(dir / "app.exe", "plain");
+    WriteBytes(dir / "app.exe ", "blank");
+    std::filesystem::path name = (dir / "app.exe ").string();
+    ProgramImage image;
+    ASSERT_TRUE(LoadProgramFile(name, image).ok());
+    EXPECT_EQ(image.AsChars(), "blank");
+    EXPECT_EQ(name, (dir / "app.exe ").string());
+    std::filesystem::path missing = " " + (dir / "app.exe").string() + "\t";
+    ASSERT_TRUE(LoadProgramFile(missing, image).ok());
+    EXPECT_EQ(image.AsChars(), "plain");
+    EXPECT_EQ(missing, dir / "app.exe");
+}
+
 TEST(CodeUnitAt, BoundsChecked) {
     ProgramImage image = ImageOf(Bytes().Put(0, std::string_view("\x41\x00\x42", 3)));
     const struct {
