@@ -48,26 +48,38 @@ bool WriteEntry(LineWriter& writer, std::u16string_view key, std::u16string_view
 using EntryExtractor = std::function<void(std::u16string_view line, LineWriter& writer, std::int64_t& entries)>;
 
 CommandResult RunSearch(const CommandState& state, int done_message, const EntryExtractor& extract) {
-    // The dictionary is written whole, without a backup: naming the text file
-    // itself as the dictionary would replace the text by its own extract.
+    // Naming the text file itself as the dictionary would replace the text
+    // by its own extract.
     std::error_code ignored;
     if (std::filesystem::equivalent(state.ProgramFileName, state.ComparisonFileName, ignored))
         return CommandResult::Failed(Message::Text(u"The text dictionary (" + PathText(state.ComparisonFileName) +
                                                    u") is the text file itself; choose another dictionary name. "
                                                    u"Nothing was written."));
-    LineReader reader;
-    if (Status s = reader.Open(state.ProgramFileName, state.code_page); !s.ok())
+    std::string bytes;
+    if (Status s = ReadWholeFile(state.ProgramFileName, bytes); !s.ok())
         return CommandResult::Failed(Message::Text(u"The text file cannot be read: " + FromUtf8(s.error)));
-    // A text file that came as UTF-8 with a byte-order mark gives a dictionary in
-    // the same form, so texts outside the code page survive the round trip.
+    // A program file given by mistake would give a dictionary of its bytes
+    // (written over the translator's); text files hold no zero bytes.
+    if (bytes.find('\0') != std::string::npos)
+        return CommandResult::Failed(Message::Number(kMessageNotATextFile, {PathText(state.ProgramFileName)}));
+    LineReader reader;
+    reader.OpenBytes(std::move(bytes), state.code_page);
+    // A text file that came as UTF-8 gives a dictionary in the same form, so
+    // texts outside the code page survive the round trip.
     LineWriter writer(state.code_page, reader.Form());
     std::int64_t entries = 0;
     std::u16string line;
     while (reader.Next(line)) extract(line, writer, entries);
-    if (Status s = WriteFileAtomic(state.ComparisonFileName, writer.Bytes()); !s.ok())
+    // A dictionary already there may hold translations: it is kept as its backup.
+    std::error_code ec;
+    const bool keep = std::filesystem::is_regular_file(state.ComparisonFileName, ec);
+    const Status written = keep ? RewriteWithBackup(state.ComparisonFileName, writer.Bytes())
+                                : WriteFileAtomic(state.ComparisonFileName, writer.Bytes());
+    if (Status s = written; !s.ok())
         return CommandResult::Failed(
             Message::Text(u"The text dictionary cannot be written: " + FromUtf8(s.error)));
     CommandResult result = CommandResult::Done(Message::Number(done_message));
+    if (keep) result.backup_file = BackupNameFor(state.ComparisonFileName);
     result.entries_written = entries;
     return result;
 }

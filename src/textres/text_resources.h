@@ -41,6 +41,8 @@ inline constexpr int kMessageTextReplaced = 80073;
 // Their texts are the file names of the two conversion dictionaries, relative to AppDir.
 inline constexpr int kMessageDictionary1Name = 80077;
 inline constexpr int kMessageDictionary2Name = 80078;
+// The text file holds zero bytes: no text file, nothing searched.
+inline constexpr int kMessageNotATextFile = 80146;
 
 // What the dictionary box shows for the hotkey conversion; the file is never read.
 inline constexpr std::u16string_view kHotkeyPlaceholderName = u"Data\\acc.dat";

@@ -271,6 +271,32 @@ TEST_F(TextResources, SearchRefusesToWriteTheDictionaryOverTheTextFile) {
     }
 }
 
+TEST_F(TextResources, SearchRefusesAFileWithZeroBytes) {
+    // A program file searched as text wrote a dump of its bytes over the
+    // translated dictionary.
+    WriteBytes(state_.ProgramFileName, std::string("MZ\x90\0\x03\0File\r\n", 12));
+    WriteBytes(state_.ComparisonFileName, "translated");
+    for (std::int32_t format : {kTextFormatGeneral, kTextFormatIni, kTextFormatColon}) {
+        SCOPED_TRACE(format);
+        state_.TextResourceFormat = format;
+        CommandResult r = SearchText(state_);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.message.FirstNumber(), kMessageNotATextFile);
+        EXPECT_EQ(ReadBytes(state_.ComparisonFileName), "translated");
+        EXPECT_FALSE(fs::exists(BackupNameFor(state_.ComparisonFileName)));
+    }
+}
+
+TEST_F(TextResources, SearchKeepsAnExistingDictionaryAsItsBackup) {
+    WriteBytes(state_.ProgramFileName, CrLf({"Open"}));
+    WriteBytes(state_.ComparisonFileName, CrLf({"", "Open", "Öffnen"}));
+    CommandResult r = ExtractGeneralText(state_);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(ReadBytes(state_.ComparisonFileName), CrLf({"", "Open", "Open"}));
+    EXPECT_EQ(ReadBytes(BackupNameFor(state_.ComparisonFileName)), CrLf({"", "Open", "Öffnen"}));
+    EXPECT_EQ(r.backup_file, BackupNameFor(state_.ComparisonFileName));
+}
+
 TEST_F(TextResources, FailedDictionaryWriteKeepsOldDictionary) {
     WriteBytes(state_.ProgramFileName, CrLf({"Open"}));
     WriteBytes(state_.ComparisonFileName, "old dictionary");
