@@ -74,11 +74,14 @@ RegisterCommand replace_registration([](CLI::App& app, Context& ctx) {
 
 RegisterCommand restore_registration([](CLI::App& app, Context& ctx) {
     auto program = std::make_shared<std::string>();
+    auto original = std::make_shared<bool>(false);
     auto* sub = app.add_subcommand("restore", "Puts the backup PROGRAM.bak back in place of the program file");
     sub->add_option("PROGRAM", *program, "program file")->required();
-    sub->callback([&ctx, program] {
+    sub->add_flag("--original", *original,
+                  "go back to PROGRAM.orig, the program as it was before its first replace (kept as long as it exists)");
+    sub->callback([&ctx, program, original] {
         ctx.state.ProgramFileName = UserFileName(*program);
-        ctx.exit_code = ctx.Report(RestoreProgramFile(ctx.state));
+        ctx.exit_code = ctx.Report(*original ? RestoreOriginal(ctx.state) : RestoreProgramFile(ctx.state));
     });
 });
 

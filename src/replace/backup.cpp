@@ -1,5 +1,8 @@
 #include "replace/backup.h"
 
+#include <unistd.h>
+
+#include <string>
 #include <system_error>
 
 #include "core/file_rewrite.h"
@@ -12,6 +15,32 @@ std::filesystem::path BackupComparisonFile(const std::filesystem::path& comparis
     std::filesystem::remove(backup, ignored);
     std::filesystem::rename(comparison_file, backup, ignored);
     return backup;
+}
+
+std::filesystem::path OriginalNameFor(const std::filesystem::path& program_file) {
+    std::filesystem::path name = program_file;
+    name += ".orig";
+    return name;
+}
+
+Status KeepOriginal(const std::filesystem::path& program_file, bool& made) {
+    made = false;
+    const std::filesystem::path original = OriginalNameFor(program_file);
+    std::error_code ec;
+    if (std::filesystem::exists(std::filesystem::symlink_status(original, ec))) return Status::Ok();
+    // The system copies the bytes (no second image of a large program in
+    // memory) under a name of this process, then the copy takes its name.
+    std::filesystem::path temporary = original;
+    temporary += ".tmp-" + std::to_string(::getpid());
+    std::filesystem::copy_file(program_file, temporary, std::filesystem::copy_options::overwrite_existing, ec);
+    if (!ec) std::filesystem::rename(temporary, original, ec);
+    if (ec) {
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
+        return Status::Fail("Cannot keep the original program file as \"" + original.string() + "\": " + ec.message());
+    }
+    made = true;
+    return Status::Ok();
 }
 
 void BackupComparisonFile(SharedState& state) {

@@ -5,6 +5,7 @@
 
 #include "core/file_rewrite.h"
 #include "core/input_checks.h"
+#include "replace/backup.h"
 #include "text/unicode.h"
 
 namespace tralkin {
@@ -42,7 +43,9 @@ CommandResult RestoreProgramFile(const CommandState& state) {
     const std::filesystem::path& program = state.ProgramFileName;
     const std::filesystem::path backup = BackupNameFor(program);
     std::error_code ec;
-    if (program.empty() || !std::filesystem::exists(backup, ec)) return CommandResult::Failed(Message::Number(kMsgNoBackup));
+    // Only a regular file is a backup (a folder of that name is not).
+    if (program.empty() || !std::filesystem::is_regular_file(std::filesystem::symlink_status(backup, ec)))
+        return CommandResult::Failed(Message::Number(kMsgNoBackup));
     // One rename replaces the program file: at no moment is neither name
     // holding the content, and a refused rename leaves both files as they were.
     std::filesystem::rename(backup, program, ec);
@@ -52,6 +55,24 @@ CommandResult RestoreProgramFile(const CommandState& state) {
         return CommandResult::Failed(std::move(m));
     }
     return CommandResult::Done(Message::Number(kMsgRestored));
+}
+
+CommandResult RestoreOriginal(const CommandState& state) {
+    const std::filesystem::path& program = state.ProgramFileName;
+    const std::filesystem::path original = OriginalNameFor(program);
+    std::error_code ec;
+    if (program.empty() || !std::filesystem::is_regular_file(std::filesystem::symlink_status(original, ec)))
+        return CommandResult::Failed(Message::Number(kMsgNoOriginal, {FromUtf8(original.string())}));
+    std::string bytes;
+    if (Status read = ReadWholeFile(original, bytes); !read.ok())
+        return CommandResult::Failed(Message::Text(FromUtf8(read.error)));
+    // The original stays where it is; the program file before this step
+    // becomes the backup, so one Restore undoes it.
+    Status written = FileExists(program) ? RewriteWithBackup(program, bytes) : WriteFileAtomic(program, bytes);
+    if (!written.ok()) return CommandResult::Failed(Message::Text(FromUtf8(written.error)));
+    CommandResult result = CommandResult::Done(Message::Number(kMsgOriginalRestored, {FromUtf8(original.string())}));
+    if (FileExists(BackupNameFor(program))) result.backup_file = BackupNameFor(program);
+    return result;
 }
 
 CommandResult EditComparisonFile(const CommandState& state, Shell& shell) {

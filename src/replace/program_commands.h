@@ -13,6 +13,13 @@ namespace tralkin {
 // kept and the message names the file and the reason.
 [[nodiscard]] CommandResult RestoreProgramFile(const CommandState& state);
 
+// Restore to the original: the program file as it was before its first
+// replace (name + ".orig", kept by the replace engine) takes its place again;
+// the file it replaces becomes the backup, and the original stays.
+inline constexpr int kMsgNoOriginal = 80147;
+inline constexpr int kMsgOriginalRestored = 80148;
+[[nodiscard]] CommandResult RestoreOriginal(const CommandState& state);
+
 // `编辑` (edit): opens ComparisonFileName in UserDefineEditor (the file name as
 // its one argument) or, without one, with the desktop's handler; working
 // folder AppDir, show state EditorStartMode. A failed comparison-file input

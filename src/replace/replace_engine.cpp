@@ -4,6 +4,7 @@
 
 #include "core/input_checks.h"
 #include "core/file_rewrite.h"
+#include "replace/backup.h"
 #include "text/unicode.h"
 
 namespace tralkin {
@@ -104,6 +105,7 @@ CommandResult ReplaceStrings(const CommandState& state, const ReplaceOptions& op
     std::string().swap(comparison);
 
     CommandResult result;
+    bool made_original = false;
     if (counts.verified == 0) {
         // Wrong kind, another program's comparison file, an empty range:
         // rewriting would only rotate the backup away from the original.
@@ -111,10 +113,14 @@ CommandResult ReplaceStrings(const CommandState& state, const ReplaceOptions& op
         result = CommandResult::Failed(Message::Number(
             kMsgNothingVerified, {row ? FromUtf8(std::string(row->name)) : FromUtf8(std::to_string(static_cast<int>(options.kind))),
                                   FromUtf8(state.ComparisonFileName.string()), FromUtf8(program.string())}));
+    } else if (Status kept = KeepOriginal(program, made_original); !kept.ok()) {
+        result = CommandResult::Failed(Message::Text(FromUtf8(kept.error)));
     } else if (Status written = RewriteWithBackup(program, image.AsChars()); !written.ok()) {
         result = CommandResult::Failed(Message::Text(u"Cannot write the program file: "));
         result.message.AddText(FromUtf8(written.error))
             .AddText(u"\nThe program file and its backup are as they were before.");
+        std::error_code ignored;
+        if (made_original) std::filesystem::remove(OriginalNameFor(program), ignored);
     } else {
         result = CommandResult::Done(Message::Number(80003));
         result.backup_file = BackupNameFor(program);

@@ -1,7 +1,8 @@
 # tralkin-cli replace / restore. Included by CMakeLists.txt it registers the
 # cases; cli_support.cmake includes it in script mode to play one (CASE).
 if(NOT CMAKE_SCRIPT_MODE_FILE)
-  tralkin_cli_cases(replace ascii_default_kind pad_spaces wrong_kind range restore_twice missing_comparison)
+  tralkin_cli_cases(replace ascii_default_kind pad_spaces wrong_kind range restore_twice missing_comparison
+                    restore_original)
   tralkin_cli_exit_code(cli_replace_bad_kind 2 replace a.exe a.txt --kind pascal)
   tralkin_cli_exit_code(cli_replace_bad_range 2 replace a.exe a.txt --range 1-3)
   tralkin_cli_exit_code(cli_restore_no_program 2 restore)
@@ -45,6 +46,14 @@ elseif(CASE STREQUAL "restore_twice")
   expect_hex(app.exe ${original})
   run(1 OUTPUT "backup" restore app.exe)
   expect_hex(app.exe ${original})
+elseif(CASE STREQUAL "restore_original")
+  run(1 OUTPUT "orig" restore app.exe --original)  # nothing replaced yet: no original kept
+  run(0 replace app.exe app.exe.a.txt)
+  expect_hex(app.exe.orig ${original})
+  run(0 restore app.exe --original)
+  expect_hex(app.exe ${original})
+  expect_hex(app.exe.orig ${original})
+  expect_hex(app.exe.bak 7878c8a1cffb0000007979)
 elseif(CASE STREQUAL "missing_comparison")
   run(1 OUTPUT "comparison file" replace app.exe missing.a.txt)
   expect_hex(app.exe ${original})

@@ -253,6 +253,46 @@ TEST_F(ReplaceFiles, RestoreGoesBackOneRunAndOnlyOnce) {
     EXPECT_EQ(ReadFile(state_.ProgramFileName), "1a\0Bb\0"s);
 }
 
+TEST_F(ReplaceFiles, TheFirstReplaceKeepsTheOriginalForGood) {
+    // Each replace rotates the one-step backup; PROGRAM.orig keeps the
+    // program as it was before the first one, through any number of runs.
+    const std::string original = "xxCancel\0yyOpen\0"s;
+    const auto orig = dir_ / "app.exe.orig";
+    WriteFile(state_.ProgramFileName, original);
+    WriteComparison({u"", u"2:Cancel", u"Abbruch"});
+    ASSERT_TRUE(ReplaceStrings(state_, {StringKind::kASCII, false}).ok);
+    EXPECT_EQ(ReadFile(orig), original);
+    WriteComparison({u"", u"11:Open", u"Auf"});
+    ASSERT_TRUE(ReplaceStrings(state_, {StringKind::kASCII, false}).ok);
+    const std::string twice = ReadFile(state_.ProgramFileName);
+    EXPECT_EQ(twice, "xxAbbruc\0yyAuf\0\0"s);
+    EXPECT_NE(ReadFile(Backup()), original);
+    EXPECT_EQ(ReadFile(orig), original) << "never overwritten";
+
+    CommandResult back = RestoreOriginal(state_);
+    ASSERT_TRUE(back.ok);
+    EXPECT_EQ(back.message.FirstNumber(), kMsgOriginalRestored);
+    EXPECT_EQ(ReadFile(state_.ProgramFileName), original);
+    EXPECT_EQ(ReadFile(Backup()), twice) << "one Restore undoes it";
+    EXPECT_EQ(ReadFile(orig), original) << "never removed";
+
+    std::filesystem::remove(orig);
+    CommandResult none = RestoreOriginal(state_);
+    EXPECT_FALSE(none.ok);
+    EXPECT_EQ(none.message.FirstNumber(), kMsgNoOriginal);
+    EXPECT_EQ(ReadFile(state_.ProgramFileName), original);
+}
+
+TEST_F(ReplaceFiles, OnlyARegularFileIsABackup) {
+    WriteFile(state_.ProgramFileName, "program");
+    std::filesystem::create_directories(Backup() / "inside");
+    CommandResult r = RestoreProgramFile(state_);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message.FirstNumber(), 80061);
+    EXPECT_EQ(ReadFile(state_.ProgramFileName), "program");
+    EXPECT_TRUE(std::filesystem::is_directory(Backup() / "inside"));
+}
+
 TEST_F(ReplaceFiles, RestoreWithoutProgramFileAndWhenTheMoveFails) {
     WriteFile(Backup(), "backup");
     CommandResult restored = RestoreProgramFile(state_);
