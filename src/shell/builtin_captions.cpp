@@ -1,7 +1,10 @@
 // All built-in texts of the main window in one UTF-8 table.
 #include "shell/builtin_captions.h"
 
+#include <QComboBox>
 #include <map>
+
+#include "shell/language.h"
 
 namespace tralkin {
 
@@ -112,6 +115,15 @@ QStringList BuiltinListItems(int number) {
                 QStringLiteral("VA统汉字"), QStringLiteral("VA非保留区"), QStringLiteral("VA非限制")};
     default:
         return {};
+    }
+}
+
+void SetCaptionTag(QObject* control, int number) {
+    control->setProperty("tag", QString::number(number));
+    if (number >= 40000) {
+        if (auto* list = qobject_cast<QComboBox*>(control)) FillList(list, {0, BuiltinListItems(number)});
+    } else {
+        ApplyControlText(control, BuiltinCaption(number));
     }
 }
 

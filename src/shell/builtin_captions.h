@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+class QObject;
+
 namespace tralkin {
 
 // The built-in caption of a caption number (20000-20121) or page description
@@ -12,5 +14,8 @@ namespace tralkin {
 [[nodiscard]] QString BuiltinCaption(int number);
 // The built-in items of a list number (40000-40010).
 [[nodiscard]] QStringList BuiltinListItems(int number);
+// Gives a control its caption number (its "tag", which the language file's
+// texts are looked up by) and the built-in caption or list items of it.
+void SetCaptionTag(QObject* control, int number);
 
 }  // namespace tralkin

@@ -28,4 +28,15 @@ void GuiEnvironment::Progress(double fraction) const {
     QMetaObject::invokeMethod(ui_, [report, fraction] { report(fraction); }, Qt::QueuedConnection);
 }
 
+CommandSpec SnapshotCommand(const SharedState& state, CommandSpec::Check check, bool check_argument,
+                            SnapshotRun run) {
+    CommandSpec spec;
+    spec.check = check;
+    spec.check_argument = check_argument;
+    spec.run = [run = std::move(run), snapshot = CommandState(state)](const Environment& env) {
+        return run(snapshot, env);
+    };
+    return spec;
+}
+
 }  // namespace tralkin

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <functional>
 
+#include "config/settings.h"
 #include "core/command.h"
 
 namespace tralkin {
@@ -47,5 +48,11 @@ struct CommandSpec {
     // On the UI thread when the input check answered false.
     std::function<void()> check_failed;
 };
+
+// A command that runs off the UI thread on a copy of what it reads, taken now
+// on the UI thread; the frame stores what it hands back.
+using SnapshotRun = std::function<CommandResult(const CommandState& snapshot, const Environment& env)>;
+[[nodiscard]] CommandSpec SnapshotCommand(const SharedState& state, CommandSpec::Check check, bool check_argument,
+                                          SnapshotRun run);
 
 }  // namespace tralkin

@@ -2,20 +2,19 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QCheckBox>
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPropertyAnimation>
-#include <QGuiApplication>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
@@ -28,18 +27,9 @@
 #include "config/ini.h"
 #include "config/messages.h"
 #include "config/pages.h"
-#include "config/settings.h"
 #include "core/input_checks.h"
 #include "core/shell.h"
-#include "extract/scanners.h"
 #include "extract/string_kinds.h"
-#include "memory/clear_redundant.h"
-#include "memory/dictionary_upgrade.h"
-#include "memory/format_conversion.h"
-#include "memory/split_merge.h"
-#include "replace/program_commands.h"
-#include "replace/replace_engine.h"
-#include "replace/selective_replace.h"
 #include "shell/about_dialog.h"
 #include "shell/app_context.h"
 #include "shell/builtin_captions.h"
@@ -53,69 +43,6 @@ namespace tralkin {
 
 namespace {
 
-// Where the boxes of a page stand and which caption numbers they carry.
-struct PageLayout {
-    int program_label = -1;  // index into l; -1: no program box
-    int program_label_tag = 0;
-    int browse_tag = 0;
-    int comparison_label = -1;  // -1: no comparison box
-    int comparison_label_tag = 0;
-    int choose_tag = 0;
-    const char* command = nullptr;  // the command button's name
-    int command_tag = 0;
-};
-
-constexpr std::array<PageLayout, MainWindow::kPages> kPageLayouts = {{
-    {0, 20076, 20073, 1, 20077, 20075, "查找", 20074},
-    {4, 20072, 20070, 5, 20071, 20069, "替换", 20068},
-    {-1, 0, 0, 3, 20066, 20065, "编辑", 20064},
-    {-1, 0, 0, 2, 20063, 20061, "分割对照文件", 20062},
-    {-1, 0, 0, 6, 20060, 20059, "合并对照文件", 20058},
-    {-1, 0, 0, 7, 20057, 20054, "翻译新版本", 20055},
-    {9, 20052, 20048, 10, 20051, 20046, "查找UniCode", 20047},
-    {11, 20040, 20034, 12, 20039, 20036, "查找ASCII", 20035},
-    {-1, 0, 0, 13, 20030, 20028, "清除冗余项", 20029},
-    {14, 20027, 20025, 15, 20026, 20023, "查找文本", 20024},
-    {16, 20022, 20018, 17, 20021, 20019, "替换文本", 20020},
-    {-1, 0, 0, -1, 0, 0, "选择性替换", 20015},
-    {-1, 0, 0, 18, 20008, 20006, "格式转换", 20007},
-    {19, 20003, 20000, 20, 20004, 20001, "查找Delphi字串", 20002},
-}};
-
-// The menu item of each page: name, caption number, shortcut.
-struct PageMenuItem {
-    const char* name;
-    int tag;
-    const char* shortcut;
-};
-constexpr std::array<PageMenuItem, MainWindow::kPages> kPageMenuItems = {{
-    {"SearchStr", 20093, "Ctrl+B"},
-    {"ReplaceStr", 20099, "Ctrl+R"},
-    {"EditDic", 20086, "Ctrl+E"},
-    {"SplitDic", 20087, "Ctrl+S"},
-    {"JoinDic", 20088, "Ctrl+J"},
-    {"TranNew", 20083, "Ctrl+T"},
-    {"SearchUni", 20080, "Ctrl+U"},
-    {"SearchAsc", 20078, "Ctrl+A"},
-    {"ClearUnuse", 20090, "Ctrl+K"},
-    {"SearchText", 20098, "Ctrl+Q"},
-    {"RepText", 20102, "Ctrl+W"},
-    {"ProTest", 20104, "F5"},
-    {"FormatConv", 20092, "F9"},
-    {"SearchDelphiAscII", 20096, "Ctrl+D"},
-}};
-
-const QString kPageProperty = QStringLiteral("page");
-
-void SetTag(QObject* control, int number) {
-    control->setProperty("tag", QString::number(number));
-    if (number >= 40000) {
-        if (auto* list = qobject_cast<QComboBox*>(control)) FillList(list, {0, BuiltinListItems(number)});
-    } else {
-        ApplyControlText(control, BuiltinCaption(number));
-    }
-}
-
 QString StripMnemonic(QString caption) {
     caption.replace(QLatin1String("&&"), QString(QChar(0x1)));
     caption.remove(u'&');
@@ -125,6 +52,19 @@ QString StripMnemonic(QString caption) {
 
 QString Q(const std::u16string& text) { return QString::fromStdU16String(text); }
 QString Q(const std::filesystem::path& path) { return QString::fromStdU16String(path.u16string()); }
+
+// What the three browse buttons' dialogs share.
+FileDialogArgs DialogArgs(QWidget* owner, const QString& filter, const QString& title) {
+    FileDialogArgs args;
+    args.filter = filter;
+    args.filter_index = 1;
+    args.title = title;
+    args.owner = owner;
+    args.flags = kOfnExplorer;
+    args.file_must_exist = true;
+    args.hide_read_only = true;
+    return args;
+}
 
 }  // namespace
 
@@ -140,8 +80,8 @@ MainWindow::MainWindow(AppContext& context, MessageBoxes& boxes, Shell& shell, Q
     });
     BuildMenus();
     BuildPages();
-    WireOptions();
-    WireCommands();
+    WireFileBoxes();
+    InitRangeBoxes();
 }
 
 MainWindow::~MainWindow() {
@@ -149,74 +89,37 @@ MainWindow::~MainWindow() {
     if (watcher_) watcher_->waitForFinished();
 }
 
+SharedState& MainWindow::State() { return context_.state; }
+
 // ---- building ---------------------------------------------------------------
 
 void MainWindow::BuildMenus() {
-    auto page_item = [this](QMenu* menu, int page) {
-        const PageMenuItem& item = kPageMenuItems[page];
-        auto* action = menu->addAction(QString());
-        action->setObjectName(QString::fromLatin1(item.name));
-        SetTag(action, item.tag);
-        action->setShortcut(QKeySequence(QString::fromLatin1(item.shortcut)));
-        action->setCheckable(true);
-        connect(action, &QAction::triggered, this, [this, page] {
-            // A shortcut can still reach a page's item while a command runs
-            // off the UI thread; the page of that command stays in front.
-            if (!running_) ShowPage(page);
-            // A click toggles the tick; the tick belongs to the page in front.
-            page_actions_[page]->setChecked(current_page_ == page);
-        });
-        page_actions_[page] = action;
-    };
     auto add_menu = [this](const char* name, int tag) {
         QMenu* menu = menuBar()->addMenu(QString());
         menu->setObjectName(QString::fromLatin1(name));
-        SetTag(menu->menuAction(), tag);
+        SetCaptionTag(menu->menuAction(), tag);
         return menu;
     };
     auto plain_item = [this](QMenu* menu, const char* name, int tag, const char* shortcut = nullptr) {
         auto* action = menu->addAction(QString());
         action->setObjectName(QString::fromUtf8(name));
-        SetTag(action, tag);
+        SetCaptionTag(action, tag);
         if (shortcut) action->setShortcut(QKeySequence(QString::fromLatin1(shortcut)));
         return action;
     };
 
     QMenu* file = add_menu("File", 20079);
-    page_item(file, kPageSearchAsc);
-    page_item(file, kPageSearchUni);
+    AddPageItems(file);
     file->addSeparator();
     connect(plain_item(file, "Quit", 20082), &QAction::triggered, this, &QWidget::close);
-
-    QMenu* edit = add_menu("Edit", 20084);
-    page_item(edit, kPageTranNew);
-    edit->addSeparator();
-    page_item(edit, kPageEditDic);
-    page_item(edit, kPageSplitDic);
-    page_item(edit, kPageJoinDic);
-    edit->addSeparator();
-    page_item(edit, kPageClearUnuse);
-    edit->addSeparator();
-    page_item(edit, kPageFormatConv);
-
-    QMenu* special = add_menu("Spi", 20094);
-    page_item(special, kPageSearchStr);
-    special->addSeparator();
-    page_item(special, kPageSearchDelphiAscII);
-    special->addSeparator();
-    page_item(special, kPageSearchText);
-
-    QMenu* replace = add_menu("Rep", 20100);
-    page_item(replace, kPageReplaceStr);
-    replace->addSeparator();
-    page_item(replace, kPageRepText);
-    replace->addSeparator();
-    page_item(replace, kPageProTest);
+    AddPageItems(add_menu("Edit", 20084));
+    AddPageItems(add_menu("Spi", 20094));
+    AddPageItems(add_menu("Rep", 20100));
 
     QMenu* tools = add_menu("mTools", 20120);
     language_menu_ = tools->addMenu(QString());
     language_menu_->setObjectName(QStringLiteral("m语言"));
-    SetTag(language_menu_->menuAction(), 20113);
+    SetCaptionTag(language_menu_->menuAction(), 20113);
     tools->addSeparator();
     connect(plain_item(tools, "mOption", 20121), &QAction::triggered, this, [this] { ShowSettingsDialog(); });
 
@@ -235,14 +138,40 @@ void MainWindow::BuildMenus() {
     connect(plain_item(help, "About", 20112, "F2"), &QAction::triggered, this, [this] { ShowAboutDialog(); });
 }
 
+void MainWindow::AddPageItems(QMenu* menu) {
+    std::vector<const PageRow*> rows;
+    for (const PageRow& row : PageTable())
+        if (menu->objectName() == QLatin1String(row.menu.menu)) rows.push_back(&row);
+    std::sort(rows.begin(), rows.end(), [](const PageRow* a, const PageRow* b) { return a->menu.place < b->menu.place; });
+    int place = 0;
+    for (const PageRow* row : rows) {
+        for (; place < row->menu.place; ++place) menu->addSeparator();
+        ++place;
+        auto* action = menu->addAction(QString());
+        action->setObjectName(QString::fromLatin1(row->menu.name));
+        SetCaptionTag(action, row->menu.tag);
+        action->setShortcut(QKeySequence(QString::fromLatin1(row->menu.shortcut)));
+        action->setCheckable(true);
+        const int page = row->page;
+        connect(action, &QAction::triggered, this, [this, page] {
+            // A shortcut can still reach a page's item while a command runs
+            // off the UI thread; the page of that command stays in front.
+            if (!running_) ShowPage(page);
+            // A click toggles the tick; the tick belongs to the page in front.
+            PageAction(page)->setChecked(current_page_ == page);
+        });
+        pages_[static_cast<std::size_t>(page)].action = action;
+    }
+}
+
 void MainWindow::BuildPages() {
     auto* central = new QWidget(this);
     auto* stack = new QGridLayout;
-    for (int page = 0; page < kPages; ++page) {
-        frames_[page] = BuildPage(page);
+    for (const PageRow& row : PageTable()) {
+        QGroupBox* frame = BuildPage(row);
         // Every page at the same place; exactly one is visible.
-        stack->addWidget(frames_[page], 0, 0);
-        frames_[page]->hide();
+        stack->addWidget(frame, 0, 0);
+        frame->hide();
     }
     auto* layout = new QVBoxLayout(central);
     layout->addLayout(stack);
@@ -258,346 +187,80 @@ void MainWindow::BuildPages() {
     statusBar()->setSizeGripEnabled(false);
 }
 
-QGroupBox* MainWindow::BuildPage(int page) {
-    const PageLayout& layout = kPageLayouts[page];
-    auto* frame = new QGroupBox(this);
-    frame->setObjectName(QStringLiteral("Frame"));
-    frame->setProperty("page", page);
-    frame->setMinimumWidth(600);
-    auto* grid = new QGridLayout(frame);
-    int row = 0;
+QGroupBox* MainWindow::BuildPage(const PageRow& row) {
+    const int page = row.page;
+    const PageLayout& layout = row.layout;
+    PageWidgets& widgets = pages_[static_cast<std::size_t>(page)];
+    widgets.frame = new QGroupBox(this);
+    widgets.frame->setObjectName(QStringLiteral("Frame"));
+    widgets.frame->setProperty("page", page);
+    widgets.frame->setMinimumWidth(600);
+    auto* grid = new QGridLayout(widgets.frame);
+    PageForm form(widgets.frame, page, grid);
 
-    auto named = [page](QWidget* w, const char* name) {
-        w->setObjectName(QString::fromUtf8(name));
-        w->setProperty("page", page);
-        return w;
-    };
+    QLabel* description = form.Label("msg", 30000 + page);  // msg: the page's description
+    description->setWordWrap(true);
+    description->setMinimumHeight(40);
+    grid->addWidget(description, form.Row(), 0, 1, 3);
+    form.NextRow();
 
-    msg_[page] = new QLabel(frame);
-    named(msg_[page], "msg");
-    msg_[page]->setWordWrap(true);
-    msg_[page]->setMinimumHeight(40);
-    SetTag(msg_[page], 30000 + page);
-    grid->addWidget(msg_[page], row++, 0, 1, 3);
-
-    auto file_row = [&](int label_index, int label_tag, const char* box_name, const char* button_name,
-                        int button_tag, QLineEdit*& box, QPushButton*& button) {
-        auto* label = new QLabel(frame);
-        label->setObjectName(QStringLiteral("l"));
-        label->setProperty("index", label_index);
-        SetTag(label, label_tag);
-        if (label_index >= 0) l_[label_index] = label;
-        box = new QLineEdit(frame);
-        named(box, box_name);
+    auto file_row = [&](const FileRow& file, const char* box_name, const char* button_name, QLineEdit*& box,
+                        QPushButton*& button) {
+        if (file.label < 0) return;
+        form.Label("l", file.label_tag)->setProperty("index", file.label);  // l: the labels naming the boxes
+        box = new QLineEdit(widgets.frame);
+        form.Name(box, box_name);
         box->installEventFilter(this);
-        button = new QPushButton(frame);
-        named(button, button_name);
-        SetTag(button, button_tag);
-        grid->addWidget(label, row, 0);
-        grid->addWidget(box, row, 1);
-        grid->addWidget(button, row, 2);
-        ++row;
+        button = new QPushButton(widgets.frame);
+        form.Name(button, button_name);
+        SetCaptionTag(button, file.button_tag);
+        grid->addWidget(box, form.Row(), 1);
+        grid->addWidget(button, form.Row(), 2);
+        form.NextRow();
     };
-    if (layout.program_label >= 0)
-        file_row(layout.program_label, layout.program_label_tag, "程序文件名", "浏览程序文件名", layout.browse_tag,
-                 program_boxes_[page], browse_program_[page]);
-    if (layout.comparison_label >= 0)
-        file_row(layout.comparison_label, layout.comparison_label_tag, "对照文件名", "选择对照文件",
-                 layout.choose_tag, comparison_boxes_[page], choose_comparison_[page]);
-    if (page == kPageTranNew)
-        file_row(8, 20056, "字典文件名", "选择字典文件", 20053, dictionary_box_, choose_dictionary_);
+    file_row(layout.program, "程序文件名", "浏览程序文件名", widgets.program, widgets.browse);
+    file_row(layout.comparison, "对照文件名", "选择对照文件", widgets.comparison, widgets.choose);
+    file_row(layout.dictionary, "字典文件名", "选择字典文件", dictionary_box_, choose_dictionary_);
+    if (layout.test_file) {
+        test_file_box_ = new QLineEdit(widgets.frame);
+        form.Name(test_file_box_, "测试文件名");
+        SetCaptionTag(test_file_box_, 20118);
+        grid->addWidget(test_file_box_, form.Row(), 0, 1, 3);
+        form.NextRow();
+    }
 
-    auto option_list = [&](const char* name, int tag) {
-        auto* list = new QComboBox(frame);
-        named(list, name);
-        SetTag(list, tag);
-        grid->addWidget(list, row++, 1);
-        return list;
-    };
-    auto check_box = [&](const char* name, int tag) {
-        auto* box = new QCheckBox(frame);
-        named(box, name);
-        SetTag(box, tag);
-        grid->addWidget(box, row++, 1);
-        return box;
-    };
-    switch (page) {
-    case kPageSearchStr:
-        search_mode_ = option_list("查找模式", 40000);
-        break;
-    case kPageReplaceStr:
-        replace_kind_ = option_list("替换方式", 40001);
-        pad_with_spaces_ = check_box("补足方式", 20067);
-        break;
-    case kPageSplitDic:
-        decision_kind_ = option_list("替换判断方式", 40001);
-        split_method_[page] = option_list("分割方式", 40002);
-        break;
-    case kPageJoinDic:
-        split_method_[page] = option_list("分割方式", 40003);
-        break;
-    case kPageSearchUni:
-        unicode_mode_ = option_list("UniCode查找模式", 40010);
-        unicode_overlap_ = check_box("UniCode排除重叠项", 20117);
-        break;
-    case kPageSearchAsc:
-        ascii_mode_ = option_list("ASCII查找模式", 40009);
-        ascii_overlap_ = check_box("ASCII排除重叠项", 20116);
-        break;
-    case kPageClearUnuse:
-        clear_method_ = option_list("清除方式", 40004);
-        break;
-    case kPageSearchText:
-        text_format_[page] = option_list("文本资源格式", 40007);
-        break;
-    case kPageRepText:
-        text_format_[page] = option_list("文本资源格式", 40008);
-        break;
-    case kPageFormatConv:
-        convert_format_ = option_list("转换格式", 40005);
-        break;
-    case kPageSearchDelphiAscII:
-        delphi_mode_ = option_list("Delphi字串查找模式", 40006);
-        break;
-    case kPageProTest: {
-        test_file_box_ = new QLineEdit(frame);
-        named(test_file_box_, "测试文件名");
-        SetTag(test_file_box_, 20118);
-        grid->addWidget(test_file_box_, row++, 0, 1, 3);
-        auto range_row = [&](const char* label_name, int label_tag, const char* box_name, QLineEdit*& box) {
-            auto* label = new QLabel(frame);
-            named(label, label_name);
-            SetTag(label, label_tag);
-            box = new QLineEdit(frame);
-            named(box, box_name);
-            box->setMaximumWidth(90);
-            auto* up = new QToolButton(frame);
-            named(up, (std::string(box_name) + "U").c_str());
-            up->setArrowType(Qt::UpArrow);
-            auto* down = new QToolButton(frame);
-            named(down, (std::string(box_name) + "L").c_str());
-            down->setArrowType(Qt::DownArrow);
-            auto* line = new QHBoxLayout;
-            line->addWidget(box);
-            line->addWidget(up);
-            line->addWidget(down);
-            line->addStretch();
-            grid->addWidget(label, row, 0);
-            grid->addLayout(line, row, 1);
-            ++row;
-        };
-        range_row("Label6", 20016, "RepMin", rep_min_);
-        range_row("Label5", 20017, "RepMax", rep_max_);
-        break;
-    }
-    default:
-        break;
-    }
+    if (row.options) row.options(form, *this);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    auto command_button = [&](const char* name, int tag) {
-        auto* button = new QPushButton(frame);
-        named(button, name);
-        SetTag(button, tag);
+    for (const PageButton& command : row.buttons) {
+        auto* button = new QPushButton(widgets.frame);
+        form.Name(button, command.control.name);
+        SetCaptionTag(button, command.control.tag);
         button->setMinimumWidth(120);
         buttons->addWidget(button);
-    };
-    command_button(layout.command, layout.command_tag);
-    if (page == kPageProTest) {
-        command_button("还原", 20013);
-        command_button("测试", 20014);
+        connect(button, &QPushButton::clicked, this, [this, run = command.command] { RunCommand(run(*this)); });
     }
-    grid->addLayout(buttons, row++, 0, 1, 3);
+    grid->addLayout(buttons, form.Row(), 0, 1, 3);
     grid->setColumnStretch(1, 1);
-    return frame;
+    return widgets.frame;
 }
 
-void MainWindow::WireOptions() {
-    for (int page = 0; page < kPages; ++page) {
-        if (program_boxes_[page]) {
-            connect(program_boxes_[page], &QLineEdit::textChanged, this, [this] { ProgramBoxChanged(); });
-            connect(browse_program_[page], &QPushButton::clicked, this, [this] { BrowseProgramFile(); });
+void MainWindow::WireFileBoxes() {
+    for (const PageWidgets& page : pages_) {
+        if (page.program) {
+            connect(page.program, &QLineEdit::textChanged, this, [this] { ProgramBoxChanged(); });
+            connect(page.browse, &QPushButton::clicked, this, [this] { BrowseProgramFile(); });
         }
-        if (comparison_boxes_[page]) {
-            connect(comparison_boxes_[page], &QLineEdit::textChanged, this, [this] { ComparisonBoxChanged(); });
-            connect(choose_comparison_[page], &QPushButton::clicked, this, [this] { ChooseComparisonFile(); });
+        if (page.comparison) {
+            connect(page.comparison, &QLineEdit::textChanged, this, [this] { ComparisonBoxChanged(); });
+            connect(page.choose, &QPushButton::clicked, this, [this] { ChooseComparisonFile(); });
         }
-        if (split_method_[page])
-            connect(split_method_[page], &QComboBox::currentIndexChanged, this,
-                    [this](int index) { context_.state.SplitMethod = index; });
-        if (text_format_[page])
-            connect(text_format_[page], &QComboBox::currentIndexChanged, this,
-                    [this, page](int index) { TextResourceFormatChosen(page, index); });
     }
     connect(dictionary_box_, &QLineEdit::textChanged, this, [this] {
         context_.state.DictionaryFileName = BoxPath(dictionary_box_);
     });
     connect(choose_dictionary_, &QPushButton::clicked, this, [this] { ChooseDictionaryFile(); });
-    connect(ascii_mode_, &QComboBox::currentIndexChanged, this,
-            [this](int index) { ascii_overlap_->setEnabled(index > 0); });
-    ascii_overlap_->setEnabled(ascii_mode_->currentIndex() > 0);
-    connect(delphi_mode_, &QComboBox::currentIndexChanged, this,
-            [this](int index) { delphi_unrestricted_ = index != 0; });
-    connect(search_mode_, &QComboBox::currentIndexChanged, this,
-            [this](int index) { vb_unrestricted_ = index != 0; });
-    connect(decision_kind_, &QComboBox::currentIndexChanged, this, [this](int index) { DecisionKindClicked(index); });
-    if (rep_min_) {
-        rep_min_box_.初始化(rep_min_, findChild<QToolButton*>(QStringLiteral("RepMinU")),
-                           findChild<QToolButton*>(QStringLiteral("RepMinL")), 1, 1, 1);
-        rep_max_box_.初始化(rep_max_, findChild<QToolButton*>(QStringLiteral("RepMaxU")),
-                           findChild<QToolButton*>(QStringLiteral("RepMaxL")), 0, 0, 0);
-    }
-}
-
-void MainWindow::WireCommands() {
-    auto button = [this](int page, const char* name) {
-        for (auto* b : frames_[page]->findChildren<QPushButton*>(QString::fromUtf8(name))) return b;
-        return static_cast<QPushButton*>(nullptr);
-    };
-    // Commands run off the UI thread on a snapshot of what they read, taken
-    // here when the button is clicked; what they hand back is stored by
-    // FinishCommand on the UI thread.
-    using Check = CommandSpec::Check;
-
-    auto scan = [this](auto search, int mode, QCheckBox* overlap) {
-        const CommandState snapshot = context_.state;
-        CommandSpec spec;
-        spec.check = Check::kProgram;
-        spec.check_argument = false;
-        ScanRequest request;
-        request.program_file = snapshot.ProgramFileName;
-        request.comparison_file = snapshot.ComparisonFileName;
-        request.mode = mode;
-        request.exclude_overlap = overlap && overlap->isEnabled() && overlap->isChecked();
-        spec.run = [search, request, snapshot](const Environment& env) { return search(request, snapshot, env); };
-        RunCommand(std::move(spec));
-    };
-    // The VB and Delphi lists' clicks set the unrestricted flags; the scans read them as their mode.
-    connect(button(kPageSearchStr, "查找"), &QPushButton::clicked, this,
-            [=, this] { scan(&SearchVB, vb_unrestricted_ ? 1 : 0, nullptr); });
-    connect(button(kPageSearchUni, "查找UniCode"), &QPushButton::clicked, this,
-            [=, this] { scan(&SearchUnicode, unicode_mode_->currentIndex(), unicode_overlap_); });
-    connect(button(kPageSearchAsc, "查找ASCII"), &QPushButton::clicked, this,
-            [=, this] { scan(&SearchAscii, ascii_mode_->currentIndex(), ascii_overlap_); });
-    connect(button(kPageSearchDelphiAscII, "查找Delphi字串"), &QPushButton::clicked, this,
-            [=, this] { scan(&SearchDelphi, delphi_unrestricted_ ? 1 : 0, nullptr); });
-
-    auto replace_options = [this] {
-        ReplaceOptions options;
-        options.kind = static_cast<StringKind>(replace_kind_->currentIndex());
-        options.PadWithSpaces = pad_with_spaces_->isChecked();
-        return options;
-    };
-    auto reset_range = [this](const CommandResult& result) {
-        // After every replace run the range of selective replace spans the
-        // entries read; a run that read none (its files could not be read)
-        // leaves the empty range 1 to 0.
-        const auto count =
-            static_cast<std::int32_t>(std::clamp<std::int64_t>(result.entries_read, 0, INT32_MAX));
-        rep_min_box_.初始化(rep_min_, findChild<QToolButton*>(QStringLiteral("RepMinU")),
-                           findChild<QToolButton*>(QStringLiteral("RepMinL")), 1, count, 1);
-        rep_max_box_.初始化(rep_max_, findChild<QToolButton*>(QStringLiteral("RepMaxU")),
-                           findChild<QToolButton*>(QStringLiteral("RepMaxL")), 1, count, count);
-    };
-    connect(button(kPageReplaceStr, "替换"), &QPushButton::clicked, this, [=, this] {
-        CommandSpec spec;
-        spec.check = Check::kProgram;
-        spec.check_argument = true;
-        const ReplaceOptions options = replace_options();
-        spec.run = [options, snapshot = CommandState(context_.state)](const Environment&) {
-            return ReplaceStrings(snapshot, options);
-        };
-        spec.after = reset_range;
-        RunCommand(std::move(spec));
-    });
-    connect(button(kPageProTest, "选择性替换"), &QPushButton::clicked, this, [=, this] {
-        CommandSpec spec;
-        spec.check = Check::kProgram;
-        spec.check_argument = true;
-        const ReplaceOptions options = replace_options();
-        const std::int32_t lower = rep_min_box_.值();
-        const std::int32_t upper = rep_max_box_.值();
-        spec.run = [options, lower, upper, snapshot = CommandState(context_.state)](const Environment&) {
-            return SelectiveReplace(snapshot, options, lower, upper);
-        };
-        RunCommand(std::move(spec));
-    });
-    connect(button(kPageProTest, "还原"), &QPushButton::clicked, this, [=, this] {
-        CommandSpec spec;
-        spec.move_on_failure = false;
-        spec.message_after_enable = true;
-        spec.run = [snapshot = CommandState(context_.state)](const Environment&) { return RestoreProgramFile(snapshot); };
-        RunCommand(std::move(spec));
-    });
-    connect(button(kPageProTest, "测试"), &QPushButton::clicked, this, [=, this] {
-        CommandSpec spec;
-        spec.off_thread = false;
-        spec.move_on_failure = false;
-        spec.message_after_enable = true;
-        spec.run = [this](const Environment&) { return TestProgramFile(context_.state, shell_); };
-        RunCommand(std::move(spec));
-    });
-    connect(button(kPageEditDic, "编辑"), &QPushButton::clicked, this, [=, this] {
-        CommandSpec spec;
-        spec.check = Check::kComparison;
-        spec.off_thread = false;
-        spec.check_failed = [this] { boxes_.Show(MessageText(80048)); };
-        spec.run = [this](const Environment&) { return EditComparisonFile(context_.state, shell_); };
-        RunCommand(std::move(spec));
-    });
-
-    auto comparison_command = [this](bool with_dictionary,
-                                             std::function<CommandResult(const CommandState&)> run) {
-        CommandSpec spec;
-        spec.check = Check::kComparison;
-        spec.check_argument = with_dictionary;
-        spec.run = [run = std::move(run), snapshot = CommandState(context_.state)](const Environment&) {
-            return run(snapshot);
-        };
-        RunCommand(std::move(spec));
-    };
-    connect(button(kPageSplitDic, "分割对照文件"), &QPushButton::clicked, this, [=, this] {
-        const int method = split_method_[kPageSplitDic]->currentIndex();
-        const bool in_bytes = measure_fit_in_bytes_;
-        comparison_command(false, [method, in_bytes](const CommandState& snapshot) {
-            return SplitComparisonFile(snapshot, method, in_bytes);
-        });
-    });
-    connect(button(kPageJoinDic, "合并对照文件"), &QPushButton::clicked, this, [=, this] {
-        const int method = split_method_[kPageJoinDic]->currentIndex();
-        comparison_command(false, [method](const CommandState& snapshot) {
-            return MergeComparisonFile(snapshot, method);
-        });
-    });
-    connect(button(kPageTranNew, "翻译新版本"), &QPushButton::clicked, this,
-            [=, this] { comparison_command(true, [](const CommandState& snapshot) {
-                return TranslateNewVersion(snapshot);
-            }); });
-    connect(button(kPageClearUnuse, "清除冗余项"), &QPushButton::clicked, this, [=, this] {
-        const int method = clear_method_->currentIndex();
-        comparison_command(false, [method](const CommandState& snapshot) {
-            return ClearRedundantItems(snapshot, method);
-        });
-    });
-    connect(button(kPageFormatConv, "格式转换"), &QPushButton::clicked, this, [=, this] {
-        const int format = convert_format_->currentIndex();
-        comparison_command(false, [format](const CommandState& snapshot) {
-            return ConvertFormat(snapshot, format);
-        });
-    });
-    connect(button(kPageSearchText, "查找文本"), &QPushButton::clicked, this, [=, this] {
-        CommandSpec spec;
-        spec.check = Check::kProgram;
-        spec.run = [snapshot = CommandState(context_.state)](const Environment&) { return SearchText(snapshot); };
-        RunCommand(std::move(spec));
-    });
-    connect(button(kPageRepText, "替换文本"), &QPushButton::clicked, this, [=, this] {
-        CommandSpec spec;
-        spec.check = Check::kProgram;
-        spec.run = [snapshot = CommandState(context_.state)](const Environment&) { return ReplaceText(snapshot); };
-        RunCommand(std::move(spec));
-    });
 }
 
 // ---- start-up ---------------------------------------------------------------
@@ -614,10 +277,21 @@ void MainWindow::Start() {
 }
 
 void MainWindow::InitRangeBoxes() {
-    rep_min_box_.初始化(rep_min_, findChild<QToolButton*>(QStringLiteral("RepMinU")),
-                       findChild<QToolButton*>(QStringLiteral("RepMinL")), 1, 1, 1);
-    rep_max_box_.初始化(rep_max_, findChild<QToolButton*>(QStringLiteral("RepMaxU")),
-                       findChild<QToolButton*>(QStringLiteral("RepMaxL")), 0, 0, 0);
+    InitRange(rep_min_box_, QStringLiteral("RepMin"), 1, 1, 1);
+    InitRange(rep_max_box_, QStringLiteral("RepMax"), 0, 0, 0);
+}
+
+void MainWindow::SpanRangeBoxes(std::int32_t entries) {
+    // None read leaves the empty range 1 to 0.
+    InitRange(rep_min_box_, QStringLiteral("RepMin"), 1, entries, 1);
+    InitRange(rep_max_box_, QStringLiteral("RepMax"), 1, entries, entries);
+}
+
+void MainWindow::InitRange(数字输入框& box, const QString& name, std::int32_t minimum, std::int32_t maximum,
+                           std::int32_t value) {
+    // The box and its up ("U") and down ("L") buttons, on the selective replace page.
+    box.初始化(findChild<QLineEdit*>(name), findChild<QToolButton*>(name + u'U'), findChild<QToolButton*>(name + u'L'),
+             minimum, maximum, value);
 }
 
 void MainWindow::BuildLanguageMenu() {
@@ -664,13 +338,13 @@ void MainWindow::ChooseLanguage(int index) {
     }
     LoadMessageTable(state, context_.ini, context_.messages);
     ApplyLanguage(this, state, context_.ini);
-    if (current_page_ >= 0) SetWindowTitle(page_actions_[current_page_]->text());
+    if (current_page_ >= 0) SetWindowTitle(PageAction(current_page_)->text());
 }
 
 // ---- pages --------------------------------------------------------------------
 
 void MainWindow::ShowPage(int page) {
-    if (page == current_page_ || page < 0 || page >= kPages) return;
+    if (page == current_page_ || page < 0 || page >= kPageCount) return;
     if (current_page_ >= 0) {
         SlidePage(false);
         SetPageActive(current_page_, false);
@@ -689,7 +363,7 @@ bool MainWindow::SlideAnimationWanted() {
 }
 
 void MainWindow::SlidePage(bool show) {
-    QGroupBox* frame = frames_[current_page_];
+    QGroupBox* frame = Frame(current_page_);
     if (slide_ && slide_->state() == QAbstractAnimation::Running) slide_->setCurrentTime(slide_->duration());
     if (!show) {
         // The leaving page goes at once; only the arriving one slides.
@@ -715,8 +389,8 @@ void MainWindow::SlidePage(bool show) {
 }
 
 void MainWindow::SetPageActive(int page, bool active) {
-    page_actions_[page]->setChecked(active);
-    if (active) SetWindowTitle(page_actions_[page]->text());
+    PageAction(page)->setChecked(active);
+    if (active) SetWindowTitle(PageAction(page)->text());
     const std::u16string_view suffix = PageComparisonSuffix(page);
     if (!suffix.empty()) page_extension_ = QString::fromStdU16String(std::u16string(suffix));
 }
@@ -732,14 +406,14 @@ void MainWindow::LoadPageBoxes(int page) {
     const QString comparison = Q(state.ComparisonFileName);
     const int split = state.SplitMethod;
     const int format = state.TextResourceFormat;
-    if (program_boxes_[page]) program_boxes_[page]->setText(program);
-    if (comparison_boxes_[page]) comparison_boxes_[page]->setText(comparison);
+    if (QLineEdit* box = ProgramBox(page)) box->setText(program);
+    if (QLineEdit* box = ComparisonBox(page)) box->setText(comparison);
     // The lists' positions come from the shared state, so their click handling
     // (which stores them there) is not needed; the format's locking is.
-    if (split_method_[page]) SelectPositionQuietly(split_method_[page], split);
-    if (text_format_[page]) {
-        SelectPositionQuietly(text_format_[page], format);
-        TextResourceFormatChosen(page, text_format_[page]->currentIndex());
+    if (QComboBox* list = options_.split_method.at(page)) SelectPositionQuietly(list, split);
+    if (QComboBox* list = options_.text_format.at(page)) {
+        SelectPositionQuietly(list, format);
+        TextResourceFormatChosen(page, list->currentIndex());
     }
     PresetReplaceKind();
     PresetDecisionKind();
@@ -754,30 +428,24 @@ void MainWindow::SelectPositionQuietly(QComboBox* list, int position) {
 
 void MainWindow::PresetReplaceKind() {
     const auto kind = KindForComparisonFile(context_.state.ComparisonFileName);
-    replace_kind_->setCurrentIndex(static_cast<int>(kind));
+    options_.replace_kind->setCurrentIndex(static_cast<int>(kind));
 }
 
 void MainWindow::PresetDecisionKind() {
     const int kind = static_cast<int>(KindForComparisonFile(context_.state.ComparisonFileName));
+    QComboBox* list = options_.decision_kind;
     {
-        const QSignalBlocker quiet(decision_kind_);
-        decision_kind_->setCurrentIndex(kind < decision_kind_->count() ? kind : -1);
+        const QSignalBlocker quiet(list);
+        list->setCurrentIndex(kind < list->count() ? kind : -1);
     }
     // Setting the position runs its click handling, changed or not.
-    DecisionKindClicked(decision_kind_->currentIndex());
-}
-
-void MainWindow::DecisionKindClicked(int index) {
-    // The kinds held in code-page bytes (ASCII, Delphi) measure the fit in
-    // bytes, the UTF-16 kinds in characters; no selection keeps the flag.
-    if (const StringKindRow* row = FindStringKind(static_cast<StringKind>(index)))
-        measure_fit_in_bytes_ = row->fit_in_bytes;
+    DecisionKindClicked(options_, list->currentIndex());
 }
 
 void MainWindow::TextResourceFormatChosen(int page, int index) {
     SharedState& state = context_.state;
     state.TextResourceFormat = index;
-    QLineEdit* box = comparison_boxes_[page];
+    QLineEdit* box = ComparisonBox(page);
     if (!box) return;
     const bool fixed = index >= kTextFormatDictionary1 && index <= kTextFormatHotkeys;
     box->setReadOnly(fixed);
@@ -785,7 +453,7 @@ void MainWindow::TextResourceFormatChosen(int page, int index) {
     palette.setColor(QPalette::Base, fixed ? QApplication::palette().color(QPalette::ToolTipBase)
                                            : QApplication::palette().color(QPalette::Base));
     box->setPalette(palette);
-    choose_comparison_[page]->setEnabled(!fixed);
+    pages_.at(page).choose->setEnabled(!fixed);
     if (!fixed) return;
     std::filesystem::path path;
     if (index == kTextFormatHotkeys)
@@ -802,72 +470,50 @@ std::filesystem::path MainWindow::BoxPath(const QLineEdit* box) const {
 }
 
 void MainWindow::ProgramBoxChanged() {
-    if (current_page_ < 0 || !program_boxes_[current_page_]) return;
-    context_.state.ProgramFileName = BoxPath(program_boxes_[current_page_]);
+    if (current_page_ < 0 || !ProgramBox(current_page_)) return;
+    context_.state.ProgramFileName = BoxPath(ProgramBox(current_page_));
 }
 
 void MainWindow::ComparisonBoxChanged() {
-    if (current_page_ < 0 || !comparison_boxes_[current_page_]) return;
-    context_.state.ComparisonFileName = BoxPath(comparison_boxes_[current_page_]);
+    if (current_page_ < 0 || !ComparisonBox(current_page_)) return;
+    context_.state.ComparisonFileName = BoxPath(ComparisonBox(current_page_));
     PresetReplaceKind();
     PresetDecisionKind();
 }
 
 void MainWindow::ProposeFromProgramFile(int page, const QString& file) {
-    program_boxes_[page]->setText(file);
-    QLineEdit* comparison = comparison_boxes_[page];
+    ProgramBox(page)->setText(file);
+    QLineEdit* comparison = ComparisonBox(page);
     if (comparison && !comparison->isReadOnly()) comparison->setText(file + page_extension_);
     test_file_box_->setText(file);
 }
 
 void MainWindow::BrowseProgramFile() {
     const int page = current_page_;
-    if (page < 0 || !program_boxes_[page]) return;
-    FileDialogArgs args;
+    if (page < 0 || !ProgramBox(page)) return;
     const int format = context_.state.TextResourceFormat;
-    if (page == kPageSearchText || page == kPageRepText)
-        args.filter = MessageText(format == 1 || format == 2 ? 80074 : 80062);
-    else
-        args.filter = MessageText(80063);
-    args.filter_index = 1;
-    args.title = MessageText(80064);
-    args.owner = this;
-    args.flags = kOfnExplorer;
-    args.file_must_exist = true;
-    args.hide_read_only = true;
+    int filter = 80063;
+    if (PageTable()[page].layout.text_resources)
+        filter = format == kTextFormatIni || format == kTextFormatColon ? 80074 : 80062;
+    FileDialogArgs args = DialogArgs(this, MessageText(filter), MessageText(80064));
     if (!ShowOpenDialog(args)) return;
     ProposeFromProgramFile(page, args.file.value(0));
 }
 
 void MainWindow::ChooseComparisonFile() {
     const int page = current_page_;
-    if (page < 0 || !comparison_boxes_[page]) return;
-    FileDialogArgs args;
-    args.filter = MessageText(page == kPageSearchText || page == kPageRepText ? 80067 : 80068);
-    args.filter_index = 1;
-    args.title = MessageText(80069);
-    args.owner = this;
-    args.flags = kOfnExplorer;
-    args.file_must_exist = true;
-    args.hide_read_only = true;
+    if (page < 0 || !ComparisonBox(page)) return;
+    const PageLayout& layout = PageTable()[page].layout;
+    FileDialogArgs args = DialogArgs(this, MessageText(layout.text_resources ? 80067 : 80068), MessageText(80069));
     // The pages whose command writes a new comparison file ask where to save it.
-    static constexpr std::array<int, 6> kWritingPages = {kPageSearchStr, kPageJoinDic, kPageSearchUni,
-                                                         kPageSearchAsc, kPageSearchText, kPageSearchDelphiAscII};
-    const bool save = std::find(kWritingPages.begin(), kWritingPages.end(), page) != kWritingPages.end();
+    const bool save = layout.new_comparison;
     if (save) args.file_must_exist = false;
     if (!(save ? ShowSaveDialog(args) : ShowOpenDialog(args))) return;
-    comparison_boxes_[page]->setText(args.file.value(0));
+    ComparisonBox(page)->setText(args.file.value(0));
 }
 
 void MainWindow::ChooseDictionaryFile() {
-    FileDialogArgs args;
-    args.filter = MessageText(80070);
-    args.filter_index = 1;
-    args.title = MessageText(80071);
-    args.owner = this;
-    args.flags = kOfnExplorer;
-    args.file_must_exist = true;
-    args.hide_read_only = true;
+    FileDialogArgs args = DialogArgs(this, MessageText(80070), MessageText(80071));
     if (!ShowOpenDialog(args)) return;
     dictionary_box_->setText(args.file.value(0));
 }
@@ -877,9 +523,9 @@ void MainWindow::DropFiles(QLineEdit* box, const QList<QUrl>& urls) {
     const QString file = urls.first().toLocalFile();
     if (file.isEmpty() || QFileInfo(file).isDir()) return;
     const int page = box->property("page").toInt();
-    if (box == dictionary_box_ || box == comparison_boxes_[page]) {
+    if (box == dictionary_box_ || box == ComparisonBox(page)) {
         box->setText(file);
-    } else if (box == program_boxes_[page]) {
+    } else if (box == ProgramBox(page)) {
         ProposeFromProgramFile(page, file);
     }
 }
@@ -962,7 +608,7 @@ void MainWindow::RunCommand(CommandSpec spec) {
         return;
     }
 
-    running_ = frames_[current_page_];
+    running_ = Frame(current_page_);
     running_->setEnabled(false);
     // The menus would move to another page while this one waits for its command.
     menuBar()->setEnabled(false);

@@ -1,6 +1,7 @@
 // 主窗体 (main window): the stack of fourteen pages, one per command, the
 // menus that bring them to the front, the file boxes kept in step with the
-// shared file names, and the frame every command runs in.
+// shared file names, and the frame every command runs in. What differs from
+// page to page is in the page table (pages/page_table.h).
 #pragma once
 
 #include <QFutureWatcher>
@@ -11,21 +12,20 @@
 #include <memory>
 #include <vector>
 
+#include "config/settings.h"
 #include "core/command.h"
 #include "shell/command_frame.h"
 #include "shell/numeric_input_box.h"
+#include "shell/pages/page_table.h"
 
 class QAction;
-class QCheckBox;
 class QComboBox;
 class QGroupBox;
-class QLabel;
 class QLineEdit;
 class QMenu;
 class QProgressBar;
 class QPropertyAnimation;
 class QPushButton;
-class QToolButton;
 class QUrl;
 
 namespace tralkin {
@@ -39,8 +39,6 @@ class MainWindow : public QMainWindow {
     Q_OBJECT
 
 public:
-    static constexpr int kPages = 14;
-
     MainWindow(AppContext& context, MessageBoxes& boxes, Shell& shell, QWidget* parent = nullptr);
     ~MainWindow() override;
 
@@ -64,6 +62,12 @@ public:
     [[nodiscard]] bool CheckComparisonInputs(bool with_dictionary);
     bool ShowInputProblems(const std::vector<std::u16string>& probe_errors, const Message& problems);
     void InitRangeBoxes();
+    // After a replace run the range of selective replace spans the entries read.
+    void SpanRangeBoxes(std::int32_t entries);
+    // 文本资源格式 (text resource format) chosen on a page: stored in the
+    // shared state; the conversion formats lock the page's comparison box on
+    // their fixed dictionary.
+    void TextResourceFormatChosen(int page, int index);
 
     void BuildLanguageMenu();
     void ChooseLanguage(int index);
@@ -79,18 +83,24 @@ public:
     void RunCommand(CommandSpec spec);
     [[nodiscard]] bool CommandRunning() const { return running_ != nullptr; }
 
+    // What the pages' options and commands reach; the state only on the UI thread.
+    [[nodiscard]] SharedState& State();
+    [[nodiscard]] PageOptions& Options() { return options_; }
+    [[nodiscard]] MessageBoxes& Boxes() { return boxes_; }
+    [[nodiscard]] Shell& DesktopShell() { return shell_; }
+
     [[nodiscard]] int CurrentPage() const { return current_page_; }
     [[nodiscard]] QString PageExtension() const { return page_extension_; }
-    [[nodiscard]] QGroupBox* Frame(int page) const { return frames_.at(page); }
-    [[nodiscard]] QLineEdit* ProgramBox(int page) const { return program_boxes_.at(page); }
-    [[nodiscard]] QLineEdit* ComparisonBox(int page) const { return comparison_boxes_.at(page); }
-    [[nodiscard]] QAction* PageAction(int page) const { return page_actions_.at(page); }
+    [[nodiscard]] QGroupBox* Frame(int page) const { return pages_.at(page).frame; }
+    [[nodiscard]] QLineEdit* ProgramBox(int page) const { return pages_.at(page).program; }
+    [[nodiscard]] QLineEdit* ComparisonBox(int page) const { return pages_.at(page).comparison; }
+    [[nodiscard]] QAction* PageAction(int page) const { return pages_.at(page).action; }
     [[nodiscard]] const QList<QAction*>& LanguageActions() const { return language_actions_; }
     [[nodiscard]] 数字输入框& RepMinBox() { return rep_min_box_; }
     [[nodiscard]] 数字输入框& RepMaxBox() { return rep_max_box_; }
-    [[nodiscard]] bool DelphiUnrestricted() const { return delphi_unrestricted_; }
-    [[nodiscard]] bool VBUnrestricted() const { return vb_unrestricted_; }
-    [[nodiscard]] bool MeasureFitInBytes() const { return measure_fit_in_bytes_; }
+    [[nodiscard]] bool DelphiUnrestricted() const { return Unrestricted(StringKind::kDelphi); }
+    [[nodiscard]] bool VBUnrestricted() const { return Unrestricted(StringKind::kVB); }
+    [[nodiscard]] bool MeasureFitInBytes() const { return options_.measure_fit_in_bytes; }
 
     // The text of a message of the current language.
     [[nodiscard]] QString MessageText(int number) const;
@@ -104,22 +114,35 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The controls of a page that the window itself keeps in step.
+    struct PageWidgets {
+        QGroupBox* frame = nullptr;          // Frame
+        QAction* action = nullptr;           // its menu item
+        QLineEdit* program = nullptr;        // 程序文件名 (program file name)
+        QPushButton* browse = nullptr;       // 浏览程序文件名 (browse program file name)
+        QLineEdit* comparison = nullptr;     // 对照文件名 (comparison file name)
+        QPushButton* choose = nullptr;       // 选择对照文件 (choose comparison file)
+    };
+
     void BuildMenus();
+    void AddPageItems(QMenu* menu);
     void BuildPages();
-    QGroupBox* BuildPage(int page);
-    void WireCommands();
-    void WireOptions();
+    QGroupBox* BuildPage(const PageRow& row);
+    void WireFileBoxes();
+    void InitRange(数字输入框& box, const QString& name, std::int32_t minimum, std::int32_t maximum,
+                   std::int32_t value);
     void SelectPositionQuietly(QComboBox* list, int position);
-    void DecisionKindClicked(int index);
     void ProgramBoxChanged();
     void ComparisonBoxChanged();
     void ProposeFromProgramFile(int page, const QString& file);
-    void TextResourceFormatChosen(int page, int index);
     void OpenHelpDocument(int name_message, int missing_message);
     void OpenAddress(const QString& address);
     void ShowSettingsDialog();
     void ShowAboutDialog();
     void FinishCommand(const CommandSpec& spec, const CommandResult& result);
+    [[nodiscard]] bool Unrestricted(StringKind kind) const {
+        return options_.search.at(static_cast<std::size_t>(kind)).unrestricted;
+    }
     [[nodiscard]] QString Address(const char* key) const;
     [[nodiscard]] std::filesystem::path BoxPath(const QLineEdit* box) const;
 
@@ -127,38 +150,16 @@ private:
     MessageBoxes& boxes_;
     Shell& shell_;
 
-    std::array<QGroupBox*, kPages> frames_{};           // Frame
-    std::array<QLabel*, kPages> msg_{};                  // msg: the page descriptions
-    std::array<QLabel*, 21> l_{};                        // l: labels naming the boxes
-    std::array<QLineEdit*, kPages> program_boxes_{};     // 程序文件名
-    std::array<QPushButton*, kPages> browse_program_{};  // 浏览程序文件名
-    std::array<QLineEdit*, kPages> comparison_boxes_{};  // 对照文件名
-    std::array<QPushButton*, kPages> choose_comparison_{};  // 选择对照文件
-    QLineEdit* dictionary_box_ = nullptr;         // 字典文件名
-    QPushButton* choose_dictionary_ = nullptr;    // 选择字典文件
-    QLineEdit* test_file_box_ = nullptr;          // 测试文件名
-
-    QComboBox* search_mode_ = nullptr;            // 查找模式 (VB search mode)
-    QComboBox* replace_kind_ = nullptr;           // 替换方式 (replace method)
-    QCheckBox* pad_with_spaces_ = nullptr;        // 补足方式 (padding method)
-    QComboBox* decision_kind_ = nullptr;          // 替换判断方式 (replace decision)
-    std::array<QComboBox*, kPages> split_method_{};  // 分割方式 (split method), pages 3 and 4
-    QComboBox* unicode_mode_ = nullptr;           // UniCode查找模式
-    QCheckBox* unicode_overlap_ = nullptr;        // UniCode排除重叠项 (exclude overlapping items)
-    QComboBox* ascii_mode_ = nullptr;             // ASCII查找模式
-    QCheckBox* ascii_overlap_ = nullptr;          // ASCII排除重叠项
-    QComboBox* clear_method_ = nullptr;           // 清除方式 (clear method)
-    std::array<QComboBox*, kPages> text_format_{};   // 文本资源格式 (text resource format), pages 9 and 10
-    QComboBox* convert_format_ = nullptr;         // 转换格式 (convert format)
-    QComboBox* delphi_mode_ = nullptr;            // Delphi字串查找模式
-    QLineEdit* rep_min_ = nullptr;                // RepMin
-    QLineEdit* rep_max_ = nullptr;                // RepMax
-    数字输入框 rep_min_box_;
-    数字输入框 rep_max_box_;
+    std::array<PageWidgets, kPageCount> pages_{};
+    QLineEdit* dictionary_box_ = nullptr;         // 字典文件名 (dictionary file name)
+    QPushButton* choose_dictionary_ = nullptr;    // 选择字典文件 (choose dictionary file)
+    QLineEdit* test_file_box_ = nullptr;          // 测试文件名 (test file name)
+    PageOptions options_;
+    数字输入框 rep_min_box_;                      // behind RepMin
+    数字输入框 rep_max_box_;                      // behind RepMax
     QProgressBar* busy_ = nullptr;
 
-    std::array<QAction*, kPages> page_actions_{};
-    QMenu* language_menu_ = nullptr;              // m语言
+    QMenu* language_menu_ = nullptr;              // m语言 (language menu)
     QList<QAction*> language_actions_;            // mL
     QAction* my_web_ = nullptr;
     QAction* my_forum_ = nullptr;
@@ -167,10 +168,6 @@ private:
 
     int current_page_ = -1;
     QString page_extension_;
-    bool delphi_unrestricted_ = false;   // the Delphi scan's unrestricted flag
-    bool vb_unrestricted_ = false;       // the VB scan's unrestricted flag
-    bool measure_fit_in_bytes_ = false;  // MeasureFitInBytes, from 替换判断方式
-    bool syncing_ = false;
     bool slide_animation_ = false;
     QPropertyAnimation* slide_ = nullptr;
 

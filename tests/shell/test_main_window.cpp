@@ -11,6 +11,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include "extract/string_kinds.h"
+#include "shell/builtin_captions.h"
 #include "shell/file_dialogs.h"
 #include "shell/language.h"
 #include "shell/numeric_input_box.h"
@@ -35,6 +37,18 @@ bool RunButton(MainWindow& window, int page, const char* name) {
     QSignalSpy finished(&window, &MainWindow::commandFinished);
     PageControl<QPushButton>(window, page, name)->click();
     return finished.count() > 0 || finished.wait(60000);
+}
+
+// Puts a language file delivered with the program into the window's folder
+// (in place of the test's own file of that name) and switches to it.
+bool UseDeliveredLanguage(WindowUnderTest& w, const QString& language) {
+    const QString file = QStringLiteral("Lang/%1.ini").arg(language);
+    QFile::remove(w.folder.Path(file));
+    if (!QFile::copy(qEnvironmentVariable("TRALKIN_BIN_DIR") + u'/' + file, w.folder.Path(file))) return false;
+    w.context.state.Languages.push_back(language.toStdU16String());
+    w.window->BuildLanguageMenu();
+    w.window->ChooseLanguage(static_cast<int>(w.context.state.Languages.size()) - 1);
+    return true;
 }
 
 }  // namespace
@@ -82,7 +96,7 @@ private slots:
         action->trigger();  // a menu item only brings its page to the front
         QCOMPARE(window.CurrentPage(), page);
         int visible = 0;
-        for (int p = 0; p < MainWindow::kPages; ++p) {
+        for (int p = 0; p < kPageCount; ++p) {
             visible += window.Frame(p)->isHidden() ? 0 : 1;
             QCOMPARE(window.PageAction(p)->isChecked(), p == page);
         }
@@ -93,6 +107,61 @@ private slots:
         QCOMPARE(window.PageExtension(), suffix.isEmpty() ? previous : suffix);
         // All pages sit at one place.
         QCOMPARE(window.Frame(page)->parentWidget(), window.Frame(0)->parentWidget());
+    }
+
+    // Every string-kind row is offered through the window: its search page
+    // with a mode list of the row's length, proposing the row's suffix and
+    // running the row's search, and an item of the kind lists; with the test
+    // language and with each language file delivered with the program, whose
+    // list items the pages show.
+    void searchPagesFollowTheKindRows_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("language");  // delivered; empty: the test folder's English
+        QStringList languages{QString()};
+        const QDir delivered(qEnvironmentVariable("TRALKIN_BIN_DIR") + QStringLiteral("/Lang"));
+        if (!qEnvironmentVariableIsEmpty("TRALKIN_BIN_DIR"))
+            for (const QFileInfo& file : delivered.entryInfoList({QStringLiteral("*.ini")})) languages << file.baseName();
+        for (const StringKindRow& row : StringKinds())
+            for (const QString& language : languages)
+                QTest::newRow(qPrintable(QString::fromLatin1(row.name) + u' ' + language))
+                    << static_cast<int>(row.kind) << language;
+    }
+    void searchPagesFollowTheKindRows() {
+        QFETCH(int, kind);
+        QFETCH(QString, language);
+        const StringKindRow& row = *FindStringKind(static_cast<StringKind>(kind));
+        WindowUnderTest w;
+        MainWindow& window = *w.window;
+        if (!language.isEmpty()) QVERIFY(UseDeliveredLanguage(w, language));
+
+        const PageRow& page = PageTable().at(static_cast<std::size_t>(row.search_page));
+        QCOMPARE(page.kind, &row);
+        QComboBox* modes = window.Options().search.at(static_cast<std::size_t>(kind)).mode;
+        QVERIFY(modes);
+        QCOMPARE(modes->property("page").toInt(), row.search_page);
+        QCOMPARE(modes->count(), row.mode_count);
+        QCOMPARE(BuiltinListItems(TagNumber(modes)).size(), row.mode_count);
+        for (const char* list : {"替换方式", "替换判断方式"}) {
+            QCOMPARE(window.findChild<QComboBox*>(list)->count(), static_cast<int>(StringKinds().size()));
+            QCOMPARE(BuiltinListItems(TagNumber(window.findChild<QComboBox*>(list))).size(),
+                     static_cast<int>(StringKinds().size()));
+        }
+
+        WriteTextFile(w.folder.Path(), "app.bin", QStringLiteral("%1Hello World%1").arg(QChar(0)));
+        const QString program = w.folder.Path("app.bin");
+        const QString comparison = program + QString::fromStdU16String(std::u16string(row.suffix));
+        window.ShowPage(row.search_page);
+        g_answer = {true, {program}, 0};
+        PageControl<QPushButton>(window, row.search_page, "浏览程序文件名")->click();
+        QCOMPARE(window.ComparisonBox(row.search_page)->text(), comparison);
+        QCOMPARE(window.findChild<QComboBox*>("替换方式")->currentIndex(), kind);
+
+        modes->setCurrentIndex(0);  // the plain scan
+        QVERIFY(RunButton(window, row.search_page, page.buttons.front().control.name));
+        QCOMPARE(w.boxes.shown.size(), 1);
+        const QString done = QString::fromStdU16String(w.context.messages.Render(Message::Number(row.done_message)));
+        QVERIFY2(w.boxes.shown.first().startsWith(done), qPrintable(w.boxes.shown.first()));
+        QVERIFY(QFileInfo::exists(comparison));
     }
 
     void menuOrder() {
@@ -128,7 +197,7 @@ private slots:
         QCOMPARE(window.Frame(0)->pos(), home);
         QVERIFY(!window.Frame(1)->isHidden());
         int visible = 0;
-        for (int p = 0; p < MainWindow::kPages; ++p) visible += window.Frame(p)->isHidden() ? 0 : 1;
+        for (int p = 0; p < kPageCount; ++p) visible += window.Frame(p)->isHidden() ? 0 : 1;
         QCOMPARE(visible, 1);
     }
 
