@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QThread>
+#include <memory>
 
 #include "config/messages.h"
 #include "shell/message_boxes.h"
@@ -14,12 +15,43 @@ GuiEnvironment::GuiEnvironment(QObject* ui, MessageBoxes& boxes, const MessageTa
     : ui_(ui), boxes_(boxes), messages_(messages), progress_(std::move(progress)) {}
 
 bool GuiEnvironment::Ask(const Message& question, bool default_answer) const {
+    if (Cancelled()) return false;
     const QString text = QString::fromStdU16String(messages_.Render(question));
     if (QThread::currentThread() == ui_->thread()) return boxes_.Ask(text);
-    bool answer = default_answer;
-    QMetaObject::invokeMethod(
-        ui_, [&] { answer = boxes_.Ask(text); }, Qt::BlockingQueuedConnection);
-    return answer;
+    // The worker does not block the UI thread's queue while it waits: a close
+    // of the window can still be handled, and its Cancel wakes the worker.
+    struct Pending {
+        bool done = false;
+        bool answer = false;
+    };
+    auto pending = std::make_shared<Pending>();
+    const bool posted = QMetaObject::invokeMethod(
+        ui_,
+        [this, pending, text] {
+            {
+                const std::lock_guard lock(mutex_);
+                if (pending->done || Cancelled()) return;
+            }
+            const bool answer = boxes_.Ask(text);
+            const std::lock_guard lock(mutex_);
+            pending->done = true;
+            pending->answer = answer;
+            answered_.notify_all();
+        },
+        Qt::QueuedConnection);
+    if (!posted) return default_answer;
+    std::unique_lock lock(mutex_);
+    answered_.wait(lock, [&] { return pending->done || Cancelled(); });
+    pending->done = true;  // a box not shown yet never will be
+    return pending->answer && !Cancelled();
+}
+
+void GuiEnvironment::Cancel() {
+    {
+        const std::lock_guard lock(mutex_);
+        cancelled_ = true;
+    }
+    answered_.notify_all();
 }
 
 void GuiEnvironment::Progress(double fraction) const {

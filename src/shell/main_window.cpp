@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -23,6 +24,7 @@
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
+#include <utility>
 
 #include "config/ini.h"
 #include "config/messages.h"
@@ -85,8 +87,12 @@ MainWindow::MainWindow(AppContext& context, MessageBoxes& boxes, Shell& shell, Q
 }
 
 MainWindow::~MainWindow() {
-    // A command still running on its worker must not outlive the window it reports to.
-    if (watcher_) watcher_->waitForFinished();
+    // A command still running on its worker must not outlive the window it
+    // reports to; told to stop, it no longer waits for an answer from here.
+    if (watcher_) {
+        environment_->Cancel();
+        watcher_->waitForFinished();
+    }
 }
 
 SharedState& MainWindow::State() { return context_.state; }
@@ -610,6 +616,7 @@ void MainWindow::RunCommand(CommandSpec spec) {
 
     running_ = Frame(current_page_);
     running_->setEnabled(false);
+    environment_->Reset();
     // The menus would move to another page while this one waits for its command.
     menuBar()->setEnabled(false);
 
@@ -639,18 +646,41 @@ void MainWindow::RunCommand(CommandSpec spec) {
 void MainWindow::FinishCommand(const CommandSpec& spec, const CommandResult& result) {
     busy_->hide();
     StoreResult(context_.state, result);
-    const QString text = Render(result.message);
+    // A command stopped by closing the window ends without its message and
+    // without a page change: the window closes.
+    const bool closing = std::exchange(close_when_finished_, false);
+    const QString text = closing ? QString() : Render(result.message);
     if (!spec.message_after_enable && !text.isEmpty()) boxes_.Show(text);
     if (spec.after) spec.after(result);
     running_->setEnabled(true);
     menuBar()->setEnabled(true);
     running_ = nullptr;
     if (spec.message_after_enable && !text.isEmpty()) boxes_.Show(text);
-    if (result.ok || spec.move_on_failure) {
+    if (closing) {
+        close();
+    } else if (result.ok || spec.move_on_failure) {
         const int next = context_.state.AutoFormChange[current_page_];
         ShowPage(next);  // a target outside the pages leaves this one in front
     }
     emit commandFinished();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (!watcher_) {
+        QMainWindow::closeEvent(event);
+        return;
+    }
+    // The command's worker may be waiting for an answer that only this thread
+    // can give, so the close never waits for it: the user may stop the
+    // command, and its result then closes the window.
+    event->ignore();
+    if (close_when_finished_ || !boxes_.Ask(MessageText(kMsgStopCommandOnClose))) return;
+    if (!watcher_) {
+        event->accept();  // it ended while the question was up
+        return;
+    }
+    close_when_finished_ = true;
+    environment_->Cancel();
 }
 
 // ---- help, settings, about -------------------------------------------------------

@@ -19,6 +19,7 @@
 #include "shell/pages/page_table.h"
 
 class QAction;
+class QCloseEvent;
 class QComboBox;
 class QGroupBox;
 class QLineEdit;
@@ -112,6 +113,9 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // While a command runs on its worker: asks whether to stop it; if so, the
+    // command is cancelled and the window closes when its result arrives.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     // The controls of a page that the window itself keeps in step.
@@ -172,6 +176,7 @@ private:
     QPropertyAnimation* slide_ = nullptr;
 
     QWidget* running_ = nullptr;  // the page disabled by the command that runs
+    bool close_when_finished_ = false;  // the user closed the window and stopped the command
     std::unique_ptr<GuiEnvironment> environment_;
     QFutureWatcher<CommandResult>* watcher_ = nullptr;
 };

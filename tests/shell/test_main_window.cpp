@@ -9,8 +9,11 @@
 #include <QPushButton>
 #include <QSemaphore>
 #include <QSignalSpy>
+#include <QtEndian>
 #include <QtTest>
+#include <optional>
 
+#include "extract/pe_image.h"
 #include "extract/string_kinds.h"
 #include "shell/builtin_captions.h"
 #include "shell/file_dialogs.h"
@@ -578,6 +581,107 @@ private slots:
         QVERIFY(!answer);
         QCOMPARE(w.boxes.shown, QStringList{"stopped"});
         QVERIFY(w.window->Frame(7)->isEnabled());
+    }
+
+    // Closing the window while a command runs asks whether to stop it. The
+    // close never waits for the command's worker, which may itself wait for
+    // an answer from the UI thread: a stopped command's questions are
+    // answered Cancel without a box, also one already queued, and its result
+    // closes the window.
+    void closeWhileACommandAsks_data() {
+        QTest::addColumn<bool>("stop");    // the answer to "stop the command and close?"
+        QTest::addColumn<bool>("queued");  // the command's question is queued before the close is handled
+        QTest::newRow("stop, question queued") << true << true;
+        QTest::newRow("stop, question after the close") << true << false;
+        QTest::newRow("go on") << false << true;
+    }
+    void closeWhileACommandAsks() {
+        QFETCH(bool, stop);
+        QFETCH(bool, queued);
+        WindowUnderTest w;
+        MainWindow* window = w.window.get();
+        window->show();
+        w.boxes.answers = {stop, true};  // the close's question, then the command's if it is shown
+        const QString question = QStringLiteral("More than 40 sections. Go on?");
+        QSemaphore closed;
+        std::optional<bool> answer;
+        CommandSpec spec;
+        spec.run = [&, window](const Environment& env) {
+            // Posted from this thread before the question, so handled before it.
+            if (queued)
+                QMetaObject::invokeMethod(window, [window] { window->close(); }, Qt::QueuedConnection);
+            else
+                closed.acquire();
+            answer = env.Ask(Message::Text(question.toStdU16String()), true);
+            return CommandResult::Done(Message::Text(*answer ? u"went on" : u"stopped"));
+        };
+        QSignalSpy finished(window, &MainWindow::commandFinished);
+        window->RunCommand(std::move(spec));
+        if (!queued) {
+            QVERIFY(!window->close());  // the window stays until the command has stopped
+            QVERIFY(window->isVisible());
+            closed.release();
+        }
+        QVERIFY(finished.count() > 0 || finished.wait(60000));
+        QCOMPARE(answer, std::optional<bool>(!stop));
+        if (stop) {
+            QCOMPARE(w.boxes.asked, QStringList{w.Render(80087)});
+            QCOMPARE(w.boxes.shown, QStringList{});
+            QVERIFY(!window->isVisible());
+        } else {
+            QCOMPARE(w.boxes.asked, (QStringList{w.Render(80087), question}));
+            QCOMPARE(w.boxes.shown, QStringList{"went on"});
+            QVERIFY(window->isVisible());
+            QVERIFY(window->Frame(7)->isEnabled());
+        }
+    }
+
+    // A window destroyed under a command (the application quitting) stops
+    // it rather than waiting for an answer it would never give.
+    void destroyedWhileACommandAsks() {
+        WindowUnderTest w;
+        QSemaphore asking;
+        std::optional<bool> answer;
+        CommandSpec spec;
+        spec.run = [&](const Environment& env) {
+            asking.release();
+            answer = env.Ask(Message::Text(u"Go on?"), true);
+            return CommandResult::Done({});
+        };
+        w.window->RunCommand(std::move(spec));
+        asking.acquire();
+        w.window.reset();
+        QCOMPARE(answer, std::optional<bool>(false));
+        QCOMPARE(w.boxes.asked, QStringList{});
+    }
+
+    void closeStopsAPointerScanAtItsQuestion() {
+        WindowUnderTest w;
+        MainWindow& window = *w.window;
+        window.show();
+        // A PE header listing more sections than the scan takes without asking.
+        QByteArray pe(512, '\0');
+        pe.replace(0, 2, "MZ");
+        qToLittleEndian<quint32>(64, pe.data() + 60);
+        pe.replace(64, 4, QByteArray("PE\0\0", 4));
+        qToLittleEndian<quint16>(kSectionQuestionLimit + 1, pe.data() + 70);
+        QFile file(w.folder.Path("app.exe"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(pe);
+        file.close();
+        window.ProgramBox(7)->setText(w.folder.Path("app.exe"));
+        window.ComparisonBox(7)->setText(w.folder.Path("app.exe.a.txt"));
+        window.findChild<QComboBox*>("ASCII查找模式")->setCurrentIndex(1);  // pointer-driven
+
+        QSignalSpy finished(&window, &MainWindow::commandFinished);
+        PageControl<QPushButton>(window, 7, "查找ASCII")->click();
+        w.boxes.answers = {true};
+        QVERIFY(!window.close());
+        QVERIFY(finished.count() > 0 || finished.wait(60000));
+        QCOMPARE(w.boxes.asked, QStringList{w.Render(80087)});
+        QCOMPARE(w.boxes.shown, QStringList{});
+        QVERIFY(!window.isVisible());
+        QVERIFY(!QFileInfo::exists(w.folder.Path("app.exe.a.txt")));
     }
 
     void helpAndAddresses() {

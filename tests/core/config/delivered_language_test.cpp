@@ -22,7 +22,7 @@ std::u16string Number(int n) { return FromUtf8(std::to_string(n)); }
 std::vector<int> MessagesInUse() {
     std::vector<int> numbers;
     const std::pair<int, int> ranges[] = {
-        {80001, 80007}, {80009, 80064}, {80067, 80074}, {80077, 80078}, {80080, 80086},
+        {80001, 80007}, {80009, 80064}, {80067, 80074}, {80077, 80078}, {80080, 80087},
     };
     for (auto [first, last] : ranges) {
         for (int n = first; n <= last; ++n) numbers.push_back(n);
