@@ -57,20 +57,18 @@ QComboBox* PageForm::List(const char* name, int tag) { return Option<QComboBox>(
 
 QCheckBox* PageForm::CheckBox(const char* name, int tag) { return Option<QCheckBox>(name, tag); }
 
-QComboBox* SplitMethodList(PageForm& form, MainWindow& window, int tag) {
+void SplitMethodList(PageForm& form, MainWindow& window, int tag) {
     QComboBox* list = form.List("分割方式", tag);
     window.Options().split_method[static_cast<std::size_t>(form.Page())] = list;
     QObject::connect(list, &QComboBox::currentIndexChanged, list,
                      [&window](int index) { window.State().SplitMethod = index; });
-    return list;
 }
 
-QComboBox* TextResourceFormatList(PageForm& form, MainWindow& window, int tag) {
+void TextResourceFormatList(PageForm& form, MainWindow& window, int tag) {
     QComboBox* list = form.List("文本资源格式", tag);
     window.Options().text_format[static_cast<std::size_t>(form.Page())] = list;
     QObject::connect(list, &QComboBox::currentIndexChanged, list,
                      [&window, page = form.Page()](int index) { window.TextResourceFormatChosen(page, index); });
-    return list;
 }
 
 }  // namespace tralkin

@@ -8,7 +8,6 @@
 // come from the kind's row, only captions and control names from the page's.
 #pragma once
 
-#include <QString>
 #include <array>
 #include <functional>
 #include <vector>
@@ -22,8 +21,6 @@ class QComboBox;
 class QGridLayout;
 class QGroupBox;
 class QLabel;
-class QLineEdit;
-class QObject;
 class QWidget;
 
 namespace tralkin {
@@ -157,10 +154,10 @@ struct SearchPageRow {
 
 // Shared by the pages that hold the same kind of option.
 // 分割方式 (split method): its position is the shared SplitMethod.
-QComboBox* SplitMethodList(PageForm& form, MainWindow& window, int tag);
+void SplitMethodList(PageForm& form, MainWindow& window, int tag);
 // 文本资源格式 (text resource format): its position is the shared
 // TextResourceFormat, and some formats lock the comparison box.
-QComboBox* TextResourceFormatList(PageForm& form, MainWindow& window, int tag);
+void TextResourceFormatList(PageForm& form, MainWindow& window, int tag);
 // 替换判断方式 clicked (also when the window presets it): the kinds held in
 // code-page bytes measure the fit in bytes, the UTF-16 kinds in characters;
 // no selection keeps the flag.
