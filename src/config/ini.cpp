@@ -5,6 +5,7 @@
 
 #include <system_error>
 
+#include "config/settings.h"
 #include "core/file_rewrite.h"
 #include "text/unicode.h"
 
@@ -274,12 +275,7 @@ void IniModule::SelectIniFile(std::u16string_view file_name, std::u16string_view
     if (name.size() >= 4 && SameName(std::u16string_view(name).substr(name.size() - 4), u".ini")) {
         name.resize(name.size() - 4);
     }
-    std::u16string file_part = name + u".ini";
-    // Settings written on Windows name folders with backslashes ("Lang\").
-    for (char16_t& c : file_part) {
-        if (c == u'\\') c = u'/';
-    }
-    file_ = std::filesystem::path(app_dir_.native() + ToUtf8(file_part));
+    file_ = AppPath(app_dir_, name + u".ini");
     section_ = section.empty() ? name : std::u16string(section);
 }
 

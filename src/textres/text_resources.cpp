@@ -234,15 +234,8 @@ std::u16string MoveHotkey(std::u16string_view line) {
 
 std::filesystem::path ConversionDictionaryPath(const std::filesystem::path& app_dir, const MessageTable& messages,
                                                std::int32_t format) {
-    std::u16string name = messages.Text(format == kTextFormatDictionary2 ? kMessageDictionary2Name
-                                                                         : kMessageDictionary1Name);
-#ifndef _WIN32
-    // Language files name the folder the Windows way.
-    for (char16_t& c : name)
-        if (c == u'\\') c = u'/';
-#endif
-    // AppDir already ends in a separator: the name follows it directly.
-    return std::filesystem::path(app_dir.string() + ToUtf8(name));
+    return AppPath(app_dir, messages.Text(format == kTextFormatDictionary2 ? kMessageDictionary2Name
+                                                                          : kMessageDictionary1Name));
 }
 
 CommandResult ExtractGeneralText(const CommandState& state) {
