@@ -8,16 +8,12 @@
 #include <vector>
 
 #include "core/command.h"
+#include "core/message_numbers.h"
 #include "extract/program_image.h"
 #include "text/codepage.h"
 
 namespace tralkin {
 
-inline constexpr int kMsgHeaderBeyondEnd = 80080;
-inline constexpr int kMsgNoSections = 80081;
-inline constexpr int kMsgManySectionsBefore = 80082;
-inline constexpr int kMsgManySectionsAfter = 80083;
-inline constexpr int kMsgNoPeSignature = 80084;
 // More sections than this makes the header reader ask before going on.
 inline constexpr int kSectionQuestionLimit = 40;
 

@@ -15,6 +15,7 @@
 #endif
 
 #include "core/input_checks.h"
+#include "core/message_args.h"
 #include "text/unicode.h"
 
 namespace tralkin {
@@ -604,13 +605,13 @@ namespace {
 
 Message Unreadable(int number, const Status& status) {
     Message m = Message::Number(number);
-    m.AddText(u"\n" + FromUtf8(status.error));
+    m.AddText(u"\n").Append(status.message);
     return m;
 }
 
 CommandResult Finish(const ComparisonWriter& out, const ScanRequest& request, int done_message) {
     const Status written = out.Commit(request.comparison_file);
-    if (!written.ok()) return CommandResult::Failed(Message::Text(FromUtf8(written.error)));
+    if (!written.ok()) return CommandResult::Failed(written.message);
     CommandResult result = CommandResult::Done(Message::Number(done_message));
     result.entries_written = out.EntryCount();
     return result;
@@ -623,10 +624,10 @@ CommandResult Guarded(const ScanRequest& request, Body body) {
     try {
         return body();
     } catch (const std::bad_alloc&) {
-        return CommandResult::Failed(
-            Message::Text(u"not enough memory to scan " + FromUtf8(request.program_file.string())));
+        return CommandResult::Failed(Message::Number(kMsgOutOfMemory, {Quoted(request.program_file)}));
     } catch (const std::exception& e) {
-        return CommandResult::Failed(Message::Text(FromUtf8(request.program_file.string() + ": " + e.what())));
+        return CommandResult::Failed(
+            Message::Number(kMsgUnexpectedError, {Quoted(request.program_file), FromUtf8(e.what())}));
     }
 }
 

@@ -85,15 +85,15 @@ ReplaceCounts ApplyComparisonBytes(std::string_view comparison, ProgramImage& im
 CommandResult ReplaceStrings(const CommandState& state, const ReplaceOptions& options) {
     std::string comparison;
     if (Status opened = ReadWholeFile(state.ComparisonFileName, comparison); !opened.ok()) {
-        CommandResult r = CommandResult::Failed(Message::Text(u"Cannot read the comparison file: "));
-        r.message.AddText(FromUtf8(opened.error)).AddText(u"\nThe program file was not changed.");
+        CommandResult r = CommandResult::Failed(opened.message);
+        r.message.AddText(u"\n").Add(kMsgProgramUnchanged);
         return r;
     }
     ProgramImage image;
     std::filesystem::path program = state.ProgramFileName;
     if (Status loaded = LoadProgramFile(program, image); !loaded.ok()) {
-        CommandResult r = CommandResult::Failed(Message::Text(u"Cannot load the program file: "));
-        r.message.AddText(FromUtf8(loaded.error)).AddText(u"\nThe program file was not changed.");
+        CommandResult r = CommandResult::Failed(loaded.message);
+        r.message.AddText(u"\n").Add(kMsgProgramUnchanged);
         return r;
     }
     const ReplaceCounts counts = ApplyComparisonBytes(comparison, image, options, state);
@@ -101,9 +101,8 @@ CommandResult ReplaceStrings(const CommandState& state, const ReplaceOptions& op
 
     CommandResult result;
     if (Status written = RewriteWithBackup(program, image.AsChars()); !written.ok()) {
-        result = CommandResult::Failed(Message::Text(u"Cannot write the program file: "));
-        result.message.AddText(FromUtf8(written.error))
-            .AddText(u"\nThe program file and its backup are as they were before.");
+        result = CommandResult::Failed(written.message);
+        result.message.AddText(u"\n").Add(kMsgProgramAndBackupUnchanged);
     } else {
         result = CommandResult::Done(Message::Number(80003));
         result.backup_file = BackupNameFor(program);

@@ -10,6 +10,7 @@
 
 #include "config/settings.h"
 #include "core/command.h"
+#include "core/message_numbers.h"
 #include "extract/comparison_file.h"
 #include "extract/program_image.h"
 #include "extract/string_kinds.h"

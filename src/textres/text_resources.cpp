@@ -10,6 +10,7 @@
 #include <unicode/utf16.h>
 
 #include "core/file_rewrite.h"
+#include "core/message_args.h"
 #include "text/linefile.h"
 #include "text/strutil.h"
 #include "text/unicode.h"
@@ -17,7 +18,11 @@
 namespace tralkin {
 namespace {
 
-std::u16string PathText(const std::filesystem::path& path) { return FromUtf8(path.string()); }
+// The reason, then on a line of its own what it means for the user's files.
+CommandResult Failed(Message why, int consequence) {
+    why.AddText(u"\n").Add(consequence);
+    return CommandResult::Failed(std::move(why));
+}
 
 // Clears the shared table however a replacement ends: it holds the text
 // dictionary only while a replacement runs.
@@ -52,12 +57,10 @@ CommandResult RunSearch(const CommandState& state, int done_message, const Entry
     // itself as the dictionary would replace the text by its own extract.
     std::error_code ignored;
     if (std::filesystem::equivalent(state.ProgramFileName, state.ComparisonFileName, ignored))
-        return CommandResult::Failed(Message::Text(u"The text dictionary (" + PathText(state.ComparisonFileName) +
-                                                   u") is the text file itself; choose another dictionary name. "
-                                                   u"Nothing was written."));
+        return CommandResult::Failed(Message::Number(kMsgDictionaryIsTextFile, {Quoted(state.ComparisonFileName)}));
     LineReader reader;
     if (Status s = reader.Open(state.ProgramFileName, state.code_page); !s.ok())
-        return CommandResult::Failed(Message::Text(u"The text file cannot be read: " + FromUtf8(s.error)));
+        return Failed(s.message, kMsgNothingWritten);
     // A text file that came as UTF-8 with a byte-order mark gives a dictionary in
     // the same form, so texts outside the code page survive the round trip.
     LineWriter writer(state.code_page, reader.WasUtf8Bom());
@@ -65,8 +68,7 @@ CommandResult RunSearch(const CommandState& state, int done_message, const Entry
     std::u16string line;
     while (reader.Next(line)) extract(line, writer, entries);
     if (Status s = WriteFileAtomic(state.ComparisonFileName, writer.Bytes()); !s.ok())
-        return CommandResult::Failed(
-            Message::Text(u"The text dictionary cannot be written: " + FromUtf8(s.error)));
+        return Failed(s.message, kMsgNothingWritten);
     CommandResult result = CommandResult::Done(Message::Number(done_message));
     result.entries_written = entries;
     return result;
@@ -81,8 +83,7 @@ CommandResult RewriteTextFile(const CommandState& state, int done_message, const
                               std::int64_t pairs_read) {
     LineReader reader;
     if (Status s = reader.Open(state.ProgramFileName, state.code_page); !s.ok())
-        return CommandResult::Failed(
-            Message::Text(u"The text file cannot be read; nothing was changed: " + FromUtf8(s.error)));
+        return Failed(s.message, kMsgTextFileUnchanged);
     LineWriter writer(state.code_page, reader.WasUtf8Bom());
     std::int64_t changed = 0;
     std::u16string line;
@@ -92,8 +93,7 @@ CommandResult RewriteTextFile(const CommandState& state, int done_message, const
         writer.WriteLine(converted);
     }
     if (Status s = RewriteWithBackup(state.ProgramFileName, writer.Bytes()); !s.ok())
-        return CommandResult::Failed(
-            Message::Text(u"The text file was not changed: " + FromUtf8(s.error)));
+        return Failed(s.message, kMsgTextFileUnchanged);
     CommandResult result = CommandResult::Done(Message::Number(done_message));
     result.backup_file = BackupNameFor(state.ProgramFileName);
     result.entries_read = pairs_read;
@@ -102,14 +102,13 @@ CommandResult RewriteTextFile(const CommandState& state, int done_message, const
 }
 
 // Loads the dictionary of a replacement; a failure stops the command before
-// the text file is touched.
+// the text file is touched. `what` says which dictionary it is: the text
+// dictionary or a conversion dictionary.
 CommandResult LoadOrFail(const CommandState& state, HashTable& table, std::size_t& longest_key_length,
-                         std::size_t& pairs, std::u16string_view what) {
+                         std::size_t& pairs, int what) {
     if (Status s = LoadTextDictionary(state.ComparisonFileName, state.code_page, table, longest_key_length, &pairs);
         !s.ok()) {
-        return CommandResult::Failed(Message::Text(std::u16string(what) + u" cannot be opened (" +
-                                                   PathText(state.ComparisonFileName) +
-                                                   u"); the text file was not changed: " + FromUtf8(s.error)));
+        return Failed(Message::Number(what).AddText(u"\n").Append(s.message), kMsgTextFileUnchanged);
     }
     return CommandResult::Done({});
 }
@@ -267,7 +266,7 @@ CommandResult ExtractColonText(const CommandState& state) {
 CommandResult ApplyGeneralText(const CommandState& state, HashTable& table) {
     TableClearer clearer(table);
     std::size_t longest = 0, pairs = 0;
-    if (CommandResult r = LoadOrFail(state, table, longest, pairs, u"The text dictionary"); !r.ok) return r;
+    if (CommandResult r = LoadOrFail(state, table, longest, pairs, kMsgTextDictionaryNotLoaded); !r.ok) return r;
     return RewriteTextFile(
         state, kMessageGeneralTextReplaced,
         [&table](std::u16string_view line) {
@@ -281,7 +280,7 @@ CommandResult ApplyGeneralText(const CommandState& state, HashTable& table) {
 CommandResult ApplyIniText(const CommandState& state, HashTable& table) {
     TableClearer clearer(table);
     std::size_t longest = 0, pairs = 0;
-    if (CommandResult r = LoadOrFail(state, table, longest, pairs, u"The text dictionary"); !r.ok) return r;
+    if (CommandResult r = LoadOrFail(state, table, longest, pairs, kMsgTextDictionaryNotLoaded); !r.ok) return r;
     std::u16string current_ini_section;
     return RewriteTextFile(
         state, kMessageTextReplaced,
@@ -295,7 +294,7 @@ CommandResult ApplyIniText(const CommandState& state, HashTable& table) {
 CommandResult ApplyColonText(const CommandState& state, HashTable& table) {
     TableClearer clearer(table);
     std::size_t longest = 0, pairs = 0;
-    if (CommandResult r = LoadOrFail(state, table, longest, pairs, u"The text dictionary"); !r.ok) return r;
+    if (CommandResult r = LoadOrFail(state, table, longest, pairs, kMsgTextDictionaryNotLoaded); !r.ok) return r;
     return RewriteTextFile(
         state, kMessageTextReplaced,
         [&table](std::u16string_view line) {
@@ -308,7 +307,7 @@ CommandResult ApplyColonText(const CommandState& state, HashTable& table) {
 CommandResult ApplyConversionDictionary(const CommandState& state, HashTable& table) {
     TableClearer clearer(table);
     std::size_t longest = 0, pairs = 0;
-    if (CommandResult r = LoadOrFail(state, table, longest, pairs, u"The conversion dictionary"); !r.ok)
+    if (CommandResult r = LoadOrFail(state, table, longest, pairs, kMsgConversionDictionaryNotLoaded); !r.ok)
         return r;
     return RewriteTextFile(
         state, kMessageTextReplaced,
