@@ -16,8 +16,10 @@
 #include <iostream>
 #include <string>
 
+#include "config/messages.h"
 #include "extract/string_readers.h"
 #include "text/codepage.h"
+#include "text/unicode.h"
 
 namespace {
 
@@ -74,11 +76,13 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::filesystem::path folder = argv[1];
-    std::string error;
+    tralkin::Status error;
     const auto gbk = CodePage::Open("936", &error);
     const auto big5 = CodePage::Open("950", &error);
     if (!gbk || !big5) {
-        std::cerr << "make_chartables: code page missing: " << error << '\n';
+        // A build step has no language files: the number and its pieces say it.
+        std::cerr << "make_chartables: code page missing: "
+                  << tralkin::ToUtf8(tralkin::MessageTable().Render(error.message)) << '\n';
         return 1;
     }
 

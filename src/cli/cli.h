@@ -48,7 +48,7 @@ public:
 
     // Loads settings and the message table from AppDir (after options are parsed;
     // the frame calls it before any subcommand callback runs). Throws
-    // CLI::ValidationError for an unknown --codepage.
+    // CLI::ValidationError for an unknown --codepage, its text rendered.
     void Init();
     [[nodiscard]] const Environment& Env() const { return env_; }
     // Message text in the current language (English file when present; the

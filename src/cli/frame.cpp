@@ -57,7 +57,7 @@ void Context::Init() {
     // The console speaks English whatever the desktop program's language is.
     options.language = u"English";
     Status status = StartUp(state, ini, messages, options);
-    if (!status.ok()) throw CLI::ValidationError("--codepage", status.error);
+    if (!status.ok()) throw CLI::ValidationError("--codepage", Render(status.message));
 }
 
 std::string Context::Render(const Message& message) const { return ToUtf8(messages.Render(message)); }

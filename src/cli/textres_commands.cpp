@@ -7,7 +7,6 @@
 #include "core/input_checks.h"
 #include "memory/hash_table.h"
 #include "textres/text_resources.h"
-#include "text/unicode.h"
 
 namespace tralkin::cli {
 namespace {
@@ -48,10 +47,7 @@ void PrepareState(Context& ctx, const TextResourceOptions& options, std::int32_t
     if (format == kTextFormatDictionary1 || format == kTextFormatDictionary2) {
         state.ComparisonFileName = ConversionDictionaryPath(state.AppDir, ctx.messages, format);
     } else if (format == kTextFormatHotkeys) {
-        std::u16string name(kHotkeyPlaceholderName);
-        for (char16_t& c : name)
-            if (c == u'\\') c = u'/';
-        state.ComparisonFileName = std::filesystem::path(state.AppDir.string() + ToUtf8(name));
+        state.ComparisonFileName = AppPath(state.AppDir, kHotkeyPlaceholderName);
     } else {
         state.ComparisonFileName = UserFileName(options.dictionary);
     }

@@ -5,7 +5,10 @@
 
 #include <system_error>
 
+#include "config/settings.h"
 #include "core/file_rewrite.h"
+#include "core/message_args.h"
+#include "core/message_numbers.h"
 #include "text/unicode.h"
 
 namespace tralkin {
@@ -83,14 +86,12 @@ void ParseLine(Line& line) {
     line.value = std::u16string(Trim(std::u16string_view(line.text).substr(start)));
 }
 
-std::string PathText(const std::filesystem::path& file) { return file.string(); }
-
 // Reads and parses `file`. A missing file is an empty UTF-8 document.
 Status LoadDocument(const std::filesystem::path& file, const CodePage& code_page, Document& doc) {
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) {
         if (ec && ec != std::errc::no_such_file_or_directory) {
-            return Status::Fail(PathText(file) + ": " + ec.message());
+            return Status::Fail(kMsgCannotRead, {Quoted(file), FromUtf8(ec.message())});
         }
         return Status::Ok();
     }
@@ -155,7 +156,7 @@ bool HasAny(std::u16string_view text, std::u16string_view chars) {
 
 }  // namespace
 
-IniWriteError::IniWriteError(std::string reason) : std::runtime_error(reason), reason_(std::move(reason)) {}
+IniWriteError::IniWriteError(Message reason) : std::runtime_error(Description()), reason_(std::move(reason)) {}
 
 const char* IniWriteError::Description() { return "INI模块.INI属性写入.写入INI文件"; }
 
@@ -198,18 +199,17 @@ IniPairs ReadIniSection(const std::filesystem::path& file, std::u16string_view s
 
 Status WriteIniString(const std::filesystem::path& file, std::u16string_view section, std::u16string_view key,
                       std::u16string_view value, const CodePage& code_page) {
-    const std::string where = PathText(file) + ": ";
     const std::u16string_view new_section = Trim(section);
     const std::u16string_view new_key = Trim(key);
     // A line break (or a bracket, an equals sign) in a name or a value would
     // add or break lines of the file instead of writing one pair.
     if (new_section.empty() || HasAny(new_section, u"]\r\n")) {
-        return Status::Fail(where + "invalid section name");
+        return Status::Fail(kMsgIniBadSection, {Quoted(file), std::u16string(new_section)});
     }
     if (new_key.empty() || HasAny(new_key, u"=\r\n") || new_key.front() == u'[' || new_key.front() == u';') {
-        return Status::Fail(where + "invalid key name");
+        return Status::Fail(kMsgIniBadKey, {Quoted(file), std::u16string(new_key)});
     }
-    if (HasAny(value, u"\r\n")) return Status::Fail(where + "the value holds a line break");
+    if (HasAny(value, u"\r\n")) return Status::Fail(kMsgIniValueLineBreak, {Quoted(file), std::u16string(new_key)});
 
     Document doc;
     Status loaded = LoadDocument(file, code_page, doc);
@@ -217,7 +217,8 @@ Status WriteIniString(const std::filesystem::path& file, std::u16string_view sec
 
     auto encode = [&](std::u16string_view text) { return doc.utf8 ? ToUtf8(text) : code_page.Encode(text); };
     if (!doc.utf8 && code_page.Decode(code_page.Encode(value)) != value) {
-        return Status::Fail(where + "the value cannot be written in code page " + code_page.Name());
+        return Status::Fail(kMsgIniValueNotInCodePage,
+                            {Quoted(file), std::u16string(new_key), FromUtf8(code_page.Name())});
     }
 
     auto make_line = [&](std::u16string text) {
@@ -274,12 +275,7 @@ void IniModule::SelectIniFile(std::u16string_view file_name, std::u16string_view
     if (name.size() >= 4 && SameName(std::u16string_view(name).substr(name.size() - 4), u".ini")) {
         name.resize(name.size() - 4);
     }
-    std::u16string file_part = name + u".ini";
-    // Settings written on Windows name folders with backslashes ("Lang\").
-    for (char16_t& c : file_part) {
-        if (c == u'\\') c = u'/';
-    }
-    file_ = std::filesystem::path(app_dir_.native() + ToUtf8(file_part));
+    file_ = AppPath(app_dir_, name + u".ini");
     section_ = section.empty() ? name : std::u16string(section);
 }
 
@@ -306,16 +302,17 @@ void IniModule::WriteIniValue(std::u16string_view key, std::u16string_view value
     Status status = WriteIniString(target, section_, key, value, code_page_);
     if (status.ok()) return;
     const std::filesystem::path copy = UserCopy();
-    if (copy.empty() || target == copy) throw IniWriteError(status.error);
+    if (copy.empty() || target == copy) throw IniWriteError(status.message);
     // Start the per-user copy from the program folder's file, then write there.
     std::error_code ec;
     std::filesystem::create_directories(copy.parent_path(), ec);
     std::string bytes;
-    if (std::filesystem::exists(file_, ec) && !ReadWholeFile(file_, bytes).ok()) throw IniWriteError(status.error);
+    if (std::filesystem::exists(file_, ec) && !ReadWholeFile(file_, bytes).ok()) throw IniWriteError(status.message);
+    // Both failures are told, each on a line of its own.
     Status copied = WriteFileAtomic(copy, bytes);
-    if (!copied.ok()) throw IniWriteError(status.error + "; " + copied.error);
+    if (!copied.ok()) throw IniWriteError(status.message.AddText(u"\n").Append(copied.message));
     Status retried = WriteIniString(copy, section_, key, value, code_page_);
-    if (!retried.ok()) throw IniWriteError(status.error + "; " + retried.error);
+    if (!retried.ok()) throw IniWriteError(status.message.AddText(u"\n").Append(retried.message));
 }
 
 IniPairs IniModule::ReadIniSectionPairs() const { return ReadIniSection(ReadFile(), section_, code_page_); }

@@ -20,17 +20,18 @@ namespace tralkin {
 
 inline constexpr std::size_t kIniValueMax = 510;  // the classic 511-character buffer
 
-// The error a failed write raises.
+// The error a failed write raises: the fixed number and description, and
+// what failed as a message for the front end to show.
 class IniWriteError : public std::runtime_error {
 public:
     static constexpr std::int32_t kNumber = static_cast<std::int32_t>(0x80040003);
-    explicit IniWriteError(std::string reason);
-    const std::string& Reason() const { return reason_; }
+    explicit IniWriteError(Message reason);
+    const Message& Reason() const { return reason_; }
     // "INI模块.INI属性写入.写入INI文件"
     static const char* Description();
 
 private:
-    std::string reason_;
+    Message reason_;
 };
 
 // Plain reads and writes of one file. A file is read as UTF-8 when it is valid

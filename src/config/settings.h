@@ -104,7 +104,9 @@ std::filesystem::path AppDir();
 // cannot be written: $XDG_CONFIG_HOME/Tralkin, else ~/.config/Tralkin; empty
 // when neither is known.
 std::filesystem::path UserConfigDir();
-// AppDir + a settings value, nothing inserted between them.
+// The one join of the program folder with a name relative to it (a settings
+// value, a language file, a file named by a message): AppDir + name, nothing
+// inserted between them, backslashes taken as folder separators.
 std::filesystem::path AppPath(const std::filesystem::path& app_dir, std::u16string_view value);
 
 void ClearCharacterClasses(CharacterClasses& classes);

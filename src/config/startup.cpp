@@ -9,13 +9,8 @@ namespace tralkin {
 
 Status StartUp(SharedState& state, IniModule& ini, MessageTable& messages, const StartupOptions& options) {
     std::optional<CodePage> override_page;
-    if (!options.code_page.empty()) {
-        std::string error;
-        override_page = CodePage::Open(options.code_page, &error);
-        if (!override_page) {
-            return Status::Fail(error.empty() ? "unknown code page \"" + options.code_page + "\"" : error);
-        }
-    }
+    Status unknown_override;
+    if (!options.code_page.empty()) override_page = CodePage::Open(options.code_page, &unknown_override);
 
     ini.SelectIniFile(u"Tralkin", u"Normal");
     // Settings files that are not UTF-8 are read in the code page they name.
@@ -31,7 +26,7 @@ Status StartUp(SharedState& state, IniModule& ini, MessageTable& messages, const
     ini.SetCodePage(state.code_page);
     LoadMessageTable(state, ini, messages);
     state.VersionText = VersionText();
-    return Status::Ok();
+    return unknown_override;
 }
 
 }  // namespace tralkin

@@ -13,6 +13,9 @@
 #include <mutex>
 #include <random>
 
+#include "core/message_args.h"
+#include "core/message_numbers.h"
+
 namespace tralkin {
 namespace {
 
@@ -33,9 +36,10 @@ bool StepAllowed(std::string_view step) {
     return true;
 }
 
-std::string Quoted(const std::filesystem::path& file) { return "\"" + file.string() + "\""; }
-
-std::string Reason(int error) { return std::strerror(error); }
+// A failure naming the file and the system's reason.
+Status FileFailure(int number, const std::filesystem::path& file, int error) {
+    return Status::Fail(number, {Quoted(file), SystemReason(error)});
+}
 
 // A name in the file's folder that nothing else uses, created empty with
 // O_EXCL so no other writer can take it; returns the open descriptor.
@@ -127,13 +131,13 @@ Status WriteTemporary(const std::filesystem::path& file, std::string_view bytes,
     int error = 0;
     const int fd = CreateUniqueSibling(file, "tmp", temporary, error);
     if (fd < 0) {
-        return Status::Fail("Cannot create a temporary file beside " + Quoted(file) + ": " + Reason(error));
+        return FileFailure(kMsgCannotCreateTemporary, file, error);
     }
-    auto fail = [&](const char* what) {
+    auto fail = [&](int number) {
         const int saved = errno;
         ::close(fd);
         ::unlink(temporary.c_str());
-        return Status::Fail(std::string(what) + " " + Quoted(file) + ": " + Reason(saved));
+        return FileFailure(number, file, saved);
     };
 
     struct stat original {};
@@ -148,12 +152,12 @@ Status WriteTemporary(const std::filesystem::path& file, std::string_view bytes,
         (void)::fchmod(fd, 0666 & ~mask);
     }
 
-    if (!StepAllowed("write") || !WriteAll(fd, bytes)) return fail("Cannot write");
-    if (!StepAllowed("fsync") || ::fsync(fd) != 0) return fail("Cannot flush");
+    if (!StepAllowed("write") || !WriteAll(fd, bytes)) return fail(kMsgCannotWrite);
+    if (!StepAllowed("fsync") || ::fsync(fd) != 0) return fail(kMsgCannotFlush);
     if (::close(fd) != 0) {
         const int saved = errno;
         ::unlink(temporary.c_str());
-        return Status::Fail("Cannot write " + Quoted(file) + ": " + Reason(saved));
+        return FileFailure(kMsgCannotWrite, file, saved);
     }
     return Status::Ok();
 }
@@ -174,16 +178,16 @@ std::filesystem::path BackupNameFor(const std::filesystem::path& file) {
 Status ReadWholeFile(const std::filesystem::path& file, std::string& bytes) {
     bytes.clear();
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return Status::Fail("Cannot open " + Quoted(file) + ": " + Reason(errno));
+    if (fd < 0) return FileFailure(kMsgCannotOpen, file, errno);
     struct stat info {};
     if (::fstat(fd, &info) != 0) {
         const int saved = errno;
         ::close(fd);
-        return Status::Fail("Cannot read " + Quoted(file) + ": " + Reason(saved));
+        return FileFailure(kMsgCannotRead, file, saved);
     }
     if (S_ISDIR(info.st_mode)) {
         ::close(fd);
-        return Status::Fail("Cannot read " + Quoted(file) + ": " + Reason(EISDIR));
+        return FileFailure(kMsgCannotRead, file, EISDIR);
     }
     // Straight into the string, in as few reads as the kernel allows; one
     // byte more than the size asked for, so a file that grew is noticed and
@@ -198,7 +202,7 @@ Status ReadWholeFile(const std::filesystem::path& file, std::string& bytes) {
             const int saved = errno;
             ::close(fd);
             bytes.clear();
-            return Status::Fail("Cannot read " + Quoted(file) + ": " + Reason(saved));
+            return FileFailure(kMsgCannotRead, file, saved);
         }
         if (n == 0) break;
         filled += static_cast<std::size_t>(n);
@@ -215,7 +219,7 @@ Status WriteFileAtomic(const std::filesystem::path& file, std::string_view bytes
     if (!Rename("rename-into-place", temporary, file)) {
         const int saved = errno;
         ::unlink(temporary.c_str());
-        return Status::Fail("Cannot replace " + Quoted(file) + ": " + Reason(saved));
+        return FileFailure(kMsgCannotReplace, file, saved);
     }
     SyncFolder(file);
     return Status::Ok();
@@ -223,19 +227,15 @@ Status WriteFileAtomic(const std::filesystem::path& file, std::string_view bytes
 
 Status RewriteWithBackup(const std::filesystem::path& file, std::string_view bytes) {
     struct stat info {};
-    if (::stat(file.c_str(), &info) != 0) {
-        return Status::Fail("Cannot open " + Quoted(file) + ": " + Reason(errno));
-    }
-    if (!S_ISREG(info.st_mode)) {
-        return Status::Fail("Cannot rewrite " + Quoted(file) + ": not a regular file");
-    }
+    if (::stat(file.c_str(), &info) != 0) return FileFailure(kMsgCannotOpen, file, errno);
+    if (!S_ISREG(info.st_mode)) return Status::Fail(kMsgNotRegularFile, {Quoted(file)});
     const std::filesystem::path backup = BackupNameFor(file);
 
     std::filesystem::path temporary;
     Status status = WriteTemporary(file, bytes, temporary);
     if (!status.ok()) return status;
 
-    auto give_up = [&](std::string message) {
+    auto give_up = [&](Message message) {
         ::unlink(temporary.c_str());
         return Status::Fail(std::move(message));
     };
@@ -246,47 +246,45 @@ Status RewriteWithBackup(const std::filesystem::path& file, std::string_view byt
     struct stat backup_info {};
     if (::lstat(backup.c_str(), &backup_info) == 0) {
         if (S_ISDIR(backup_info.st_mode)) {
-            return give_up("Cannot back up " + Quoted(file) + ": " + Quoted(backup) + " is a folder");
+            return give_up(Message::Number(kMsgBackupIsFolder, {Quoted(file), Quoted(backup)}));
         }
         int error = 0;
         const int fd = CreateUniqueSibling(backup, "old", aside, error);
-        if (fd < 0) {
-            return give_up("Cannot replace the backup " + Quoted(backup) + ": " + Reason(error));
-        }
+        if (fd < 0) return give_up(FileFailure(kMsgCannotReplaceBackup, backup, error).message);
         ::close(fd);
         if (!Rename("remove-backup", backup, aside)) {
             const int saved = errno;
             ::unlink(aside.c_str());
-            return give_up("Cannot replace the backup " + Quoted(backup) + ": " + Reason(saved));
+            return give_up(FileFailure(kMsgCannotReplaceBackup, backup, saved).message);
         }
     } else if (errno != ENOENT) {
-        return give_up("Cannot replace the backup " + Quoted(backup) + ": " + Reason(errno));
+        return give_up(FileFailure(kMsgCannotReplaceBackup, backup, errno).message);
     }
 
-    auto restore_backup = [&]() -> std::string {
-        if (aside.empty()) return {};
-        if (::rename(aside.c_str(), backup.c_str()) != 0) {
-            return "; the earlier backup is kept as " + Quoted(aside) + " (" + Reason(errno) + ")";
-        }
-        return {};
+    // What could not be put back is said on a line of its own after the failure.
+    auto restore_backup = [&](Message& failure) {
+        if (aside.empty()) return;
+        if (::rename(aside.c_str(), backup.c_str()) == 0) return;
+        const Status kept = FileFailure(kMsgEarlierBackupKeptAs, aside, errno);
+        failure.AddText(u"\n").Append(kept.message);
     };
 
     if (!Rename("rename-to-backup", file, backup)) {
         const int saved = errno;
-        std::string rollback = restore_backup();
-        return give_up("Cannot back up " + Quoted(file) + " to " + Quoted(backup) + ": " + Reason(saved) +
-                       rollback);
+        Message failure = Message::Number(kMsgCannotBackUp, {Quoted(file), Quoted(backup), SystemReason(saved)});
+        restore_backup(failure);
+        return give_up(std::move(failure));
     }
 
     if (!Rename("rename-into-place", temporary, file)) {
-        const int saved = errno;
-        std::string rollback;
+        Message failure = FileFailure(kMsgCannotReplace, file, errno).message;
         if (::rename(backup.c_str(), file.c_str()) != 0) {
-            rollback = "; the old content is kept as " + Quoted(backup) + " (" + Reason(errno) + ")";
+            const Status kept = FileFailure(kMsgOldContentKeptAs, backup, errno);
+            failure.AddText(u"\n").Append(kept.message);
         } else {
-            rollback = restore_backup();
+            restore_backup(failure);
         }
-        return give_up("Cannot replace " + Quoted(file) + ": " + Reason(saved) + rollback);
+        return give_up(std::move(failure));
     }
 
     if (!aside.empty()) ::unlink(aside.c_str());

@@ -3,10 +3,10 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstring>
 #include <string>
 
-#include "text/unicode.h"
+#include "core/message_args.h"
+#include "core/message_numbers.h"
 
 namespace tralkin {
 
@@ -33,7 +33,7 @@ std::string Unquote(std::string_view text) { return UnquoteText(text); }
 std::filesystem::path UserFileName(std::u16string_view text) { return std::filesystem::path(Unquote(text)); }
 std::filesystem::path UserFileName(std::string_view text) { return std::filesystem::path(Unquote(text)); }
 
-bool FileExists(const std::filesystem::path& path, std::vector<std::u16string>* probe_errors) {
+bool FileExists(const std::filesystem::path& path, std::vector<Message>* probe_errors) {
     const std::string name = Unquote(std::string_view(path.native()));
     if (name.empty()) return false;
     struct stat info {};
@@ -48,36 +48,36 @@ bool FileExists(const std::filesystem::path& path, std::vector<std::u16string>* 
         default:
             if (probe_errors != nullptr) {
                 const int error = errno;
-                probe_errors->push_back(u"错误号: " + FromUtf8(std::to_string(error)) + u"\n " +
-                                        FromUtf8(std::strerror(error)));
+                probe_errors->push_back(
+                    Message::Number(kMsgErrorNumber, {Decimal(error)}).AddText(u"\n " + SystemReason(error)));
             }
             return true;
     }
 }
 
 Message CheckProgramInputs(const std::filesystem::path& program, const std::filesystem::path& comparison,
-                           bool check_comparison, std::vector<std::u16string>* probe_errors) {
+                           bool check_comparison, std::vector<Message>* probe_errors) {
     Message problems;
-    if (program.empty()) AddLine(problems, 80049);
-    if (comparison.empty()) AddLine(problems, 80050);
+    if (program.empty()) AddLine(problems, kMsgProgramBoxEmpty);
+    if (comparison.empty()) AddLine(problems, kMsgComparisonBoxEmpty);
     if (!program.empty() && !comparison.empty()) {
-        if (!FileExists(program, probe_errors)) AddLine(problems, 80051);
-        if (check_comparison && !FileExists(comparison, probe_errors)) AddLine(problems, 80052);
+        if (!FileExists(program, probe_errors)) AddLine(problems, kMsgProgramFileMissing);
+        if (check_comparison && !FileExists(comparison, probe_errors)) AddLine(problems, kMsgComparisonFileMissing);
     }
-    if (!problems.Empty()) problems.Add(80053);
+    if (!problems.Empty()) problems.Add(kMsgCorrectProgramInputs);
     return problems;
 }
 
 Message CheckComparisonInputs(const std::filesystem::path& comparison, const std::filesystem::path& dictionary,
-                              bool with_dictionary, std::vector<std::u16string>* probe_errors) {
+                              bool with_dictionary, std::vector<Message>* probe_errors) {
     Message problems;
-    if (with_dictionary && dictionary.empty()) AddLine(problems, 80055);
-    if (comparison.empty()) AddLine(problems, 80056);
+    if (with_dictionary && dictionary.empty()) AddLine(problems, kMsgDictionaryBoxEmpty);
+    if (comparison.empty()) AddLine(problems, kMsgMemoryComparisonBoxEmpty);
     if (problems.Empty()) {
-        if (with_dictionary && !FileExists(dictionary, probe_errors)) AddLine(problems, 80057);
-        if (!FileExists(comparison, probe_errors)) AddLine(problems, 80058);
+        if (with_dictionary && !FileExists(dictionary, probe_errors)) AddLine(problems, kMsgDictionaryFileMissing);
+        if (!FileExists(comparison, probe_errors)) AddLine(problems, kMsgMemoryComparisonFileMissing);
     }
-    if (!problems.Empty()) problems.Add(80059);
+    if (!problems.Empty()) problems.Add(kMsgCorrectComparisonInputs);
     return problems;
 }
 

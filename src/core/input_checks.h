@@ -12,28 +12,28 @@
 namespace tralkin {
 
 // Scan and replace commands. Empty when all is well; otherwise the problems
-// (80049 no program file, 80050 no comparison file, 80051 program file
-// missing, 80052 comparison file missing), each followed by a line break,
-// then 80053. Existence is tested only when both names are given.
-// `probe_errors`, when given, receives the text of each unexpected error met
+// (kMsgProgramBoxEmpty, kMsgComparisonBoxEmpty, kMsgProgramFileMissing,
+// kMsgComparisonFileMissing), each followed by a line break, then
+// kMsgCorrectProgramInputs. Existence is tested only when both names are given.
+// `probe_errors`, when given, receives a message for each unexpected error met
 // while probing a file (see FileExists); the desktop program shows each in an
 // error box before the collected problems.
 [[nodiscard]] Message CheckProgramInputs(const std::filesystem::path& program, const std::filesystem::path& comparison,
-                                         bool check_comparison, std::vector<std::u16string>* probe_errors = nullptr);
+                                         bool check_comparison, std::vector<Message>* probe_errors = nullptr);
 
-// Comparison-file commands: 80055 no dictionary file, 80056 no comparison
-// file, 80057 dictionary file missing, 80058 comparison file missing, then
-// 80059. Existence is tested only when no name is missing.
+// Comparison-file commands: kMsgDictionaryBoxEmpty, kMsgMemoryComparisonBoxEmpty,
+// kMsgDictionaryFileMissing, kMsgMemoryComparisonFileMissing, then
+// kMsgCorrectComparisonInputs. Existence is tested only when no name is missing.
 [[nodiscard]] Message CheckComparisonInputs(const std::filesystem::path& comparison,
                                             const std::filesystem::path& dictionary, bool with_dictionary,
-                                            std::vector<std::u16string>* probe_errors = nullptr);
+                                            std::vector<Message>* probe_errors = nullptr);
 
 // True when the file system knows the path (after Unquote). Not-found errors
 // answer false; any other error while probing (no permission on a folder,
 // say) answers true, so the command itself reports what is wrong, and adds
-// "错误号: " (error number), the number, a line break, a blank and the
+// kMsgErrorNumber ("错误号: " and the number), a line break, a blank and the
 // system's description to `probe_errors` when given.
-[[nodiscard]] bool FileExists(const std::filesystem::path& path, std::vector<std::u16string>* probe_errors = nullptr);
+[[nodiscard]] bool FileExists(const std::filesystem::path& path, std::vector<Message>* probe_errors = nullptr);
 
 // The text between a leading and a trailing double quote; empty when that
 // still holds a double quote; anything else unchanged.

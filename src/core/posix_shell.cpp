@@ -4,12 +4,14 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "core/message_args.h"
+#include "core/message_numbers.h"
 
 namespace tralkin {
 
@@ -33,7 +35,10 @@ void WriteAll(int fd, const void* data, std::size_t size) {
 
 Status PosixShell::Start(const LaunchRequest& request) {
     const std::string program = PathText(request.program);
-    if (program.empty()) return Status::Fail("cannot start a program: no program named");
+    if (program.empty()) return Status::Fail(kMsgNoProgramToStart);
+    auto failed = [&](int error) {
+        return Status::Fail(kMsgCannotStart, {Quoted(request.program), SystemReason(error)});
+    };
     const std::string folder = PathText(request.working_folder);
 
     // Everything the child needs is built before fork: after fork only
@@ -48,15 +53,14 @@ Status PosixShell::Start(const LaunchRequest& request) {
     // The grandchild reports a failed chdir/exec through this pipe; a
     // successful exec closes it (close-on-exec) and the parent reads nothing.
     int report[2];
-    if (::pipe2(report, O_CLOEXEC) != 0)
-        return Status::Fail("cannot start \"" + program + "\": " + std::strerror(errno));
+    if (::pipe2(report, O_CLOEXEC) != 0) return failed(errno);
 
     pid_t child = ::fork();
     if (child < 0) {
         int err = errno;
         ::close(report[0]);
         ::close(report[1]);
-        return Status::Fail("cannot start \"" + program + "\": " + std::strerror(err));
+        return failed(err);
     }
     if (child == 0) {
         // Double fork: the started program is re-parented to init, so no
@@ -88,12 +92,12 @@ Status PosixShell::Start(const LaunchRequest& request) {
     ::close(report[0]);
     if (got == static_cast<ssize_t>(sizeof err)) {
         if (err[0] == 1)
-            return Status::Fail("cannot start \"" + program + "\": working folder \"" + folder +
-                                "\": " + std::strerror(err[1]));
-        return Status::Fail("cannot start \"" + program + "\": " + std::strerror(err[1]));
+            return Status::Fail(kMsgCannotStartInFolder,
+                                {Quoted(request.program), Quoted(request.working_folder), SystemReason(err[1])});
+        return failed(err[1]);
     }
     if (!WIFEXITED(wstatus) || WEXITSTATUS(wstatus) != 0)
-        return Status::Fail("cannot start \"" + program + "\": the process could not be created");
+        return Status::Fail(kMsgProcessNotCreated, {Quoted(request.program)});
     return Status::Ok();
 }
 

@@ -4,11 +4,15 @@
 #include <bit>
 #include <limits>
 #include <set>
+#include <string_view>
+
+#include "core/message_args.h"
 
 namespace tralkin {
 
 namespace {
 
+constexpr std::int64_t kLfanewOffset = 60;           // of the DOS header's pointer to the PE header
 constexpr std::uint32_t kPeSignature = 0x00004550;  // "PE\0\0"
 constexpr std::uint16_t kPe32PlusMagic = 0x20B;
 constexpr std::int64_t kSectionHeaderSize = 40;
@@ -17,27 +21,40 @@ constexpr std::int64_t kSectionHeaderSize = 40;
 // to sorting the candidates.
 constexpr std::uint64_t kBitmapAllowanceBytes = 16u << 20;
 
+// What the header reader was reading when it first went beyond the file's
+// end: a field of the headers, or the header of section `section` (from 1).
+struct PastEnd {
+    std::u16string_view field;
+    int section = 0;
+    std::int64_t offset = 0;  // where that field or section header starts
+};
+
 // Header reads keep a current place like a file opened for byte access: a
 // move beyond the file's end records the error and leaves the place where
-// it was, and the next read takes whatever lies there.
+// it was, and the next read takes whatever lies there. Each move names what
+// is read there, so the first read beyond the end can be reported by field
+// and offset.
 class HeaderCursor {
 public:
     explicit HeaderCursor(const ProgramImage& image) : image_(image) {}
 
-    void MoveTo(std::int64_t offset) {
-        if (offset < 0 || offset + 1 >= image_.length) {
-            beyond_end_ = true;
-            return;
-        }
-        at_ = offset;
+    void MoveTo(std::int64_t offset, std::u16string_view field) {
+        reading_ = {field, 0, offset};
+        Move(offset);
     }
+    void MoveToSection(std::int64_t offset, int section) {
+        reading_ = {{}, section, offset};
+        Move(offset);
+    }
+    // The section headers follow each other: names the next one without a move.
+    void NextSection(std::int64_t offset, int section) { reading_ = {{}, section, offset}; }
     std::uint64_t Read(int width) {  // width 1 to 8
         std::uint64_t value = 0;
         for (int k = 0; k < width; ++k) {
             const std::int64_t where = at_ + k;
             // Bytes past the end read as 0 and count as reading beyond the file.
             if (where >= image_.length) {
-                beyond_end_ = true;
+                NotePastEnd();
                 continue;
             }
             value |= static_cast<std::uint64_t>(image_.bytes[static_cast<std::size_t>(where)]) << (8 * k);
@@ -47,19 +64,62 @@ public:
     }
     // Passes over fields that are not needed, as a read of them would.
     void Skip(int count) {
-        if (at_ + count > image_.length) beyond_end_ = true;
+        if (at_ + count > image_.length) NotePastEnd();
         at_ += count;
     }
     void ReadBytes(std::uint8_t* out, int count) {
         for (int k = 0; k < count; ++k) out[k] = static_cast<std::uint8_t>(Read(1));
     }
     [[nodiscard]] bool BeyondEnd() const { return beyond_end_; }
+    [[nodiscard]] const PastEnd& FirstPastEnd() const { return first_past_end_; }
 
 private:
+    void Move(std::int64_t offset) {
+        if (offset < 0 || offset + 1 >= image_.length) {
+            NotePastEnd();
+            return;
+        }
+        at_ = offset;
+    }
+    void NotePastEnd() {
+        if (!beyond_end_) first_past_end_ = reading_;
+        beyond_end_ = true;
+    }
+
     const ProgramImage& image_;
     std::int64_t at_ = 0;
     bool beyond_end_ = false;
+    PastEnd reading_;
+    PastEnd first_past_end_;
 };
+
+// The line under a header failure that says where it lies: the first read
+// beyond the end when there was one, else `otherwise`.
+Message HeaderDetail(int failure, const HeaderCursor& cursor, const ProgramImage& image, int section_count,
+                     Message otherwise) {
+    Message message = Message::Number(failure);
+    message.AddText(u"\n");
+    if (!cursor.BeyondEnd()) return message.Append(otherwise);
+    const PastEnd& past = cursor.FirstPastEnd();
+    if (past.section > 0) {
+        return message.Add(kMsgPeSectionPastEnd, {Decimal(past.section), Decimal(section_count), Hex(past.offset),
+                                                  Decimal(image.length)});
+    }
+    return message.Add(kMsgPeFieldPastEnd, {std::u16string(past.field), Hex(past.offset), Decimal(image.length)});
+}
+
+// The bytes at `offset` as hex pairs ("4D 5A 90 00"), as many of `count` as the file holds.
+std::u16string BytesAt(const ProgramImage& image, std::int64_t offset, int count) {
+    std::u16string text;
+    for (int k = 0; k < count && image.Has(offset + k, 1); ++k) {
+        static constexpr char16_t kDigits[] = u"0123456789ABCDEF";
+        const std::uint8_t b = image.bytes[static_cast<std::size_t>(offset + k)];
+        if (!text.empty()) text += u' ';
+        text += kDigits[b >> 4];
+        text += kDigits[b & 15];
+    }
+    return text;
+}
 
 void ComputeRange(ImageMap& map) {
     map.low = std::numeric_limits<std::uint64_t>::max();
@@ -131,35 +191,39 @@ bool ReadImageHeaders(const ProgramImage& image, const CodePage& code_page, cons
                       Message& message) {
     message = {};
     HeaderCursor cursor(image);
-    cursor.MoveTo(60);
+    cursor.MoveTo(kLfanewOffset, u"e_lfanew");
     const std::int64_t e = static_cast<std::uint32_t>(cursor.Read(4));
-    cursor.MoveTo(e);
+    cursor.MoveTo(e, u"Signature");
     if (static_cast<std::uint32_t>(cursor.Read(4)) != kPeSignature) {
-        message = Message::Number(kMsgNoPeSignature);
+        message = HeaderDetail(kMsgNoPeSignature, cursor, image, 0,
+                               Message::Number(kMsgPeSignatureMissing, {Hex(e), BytesAt(image, e, 4)}));
         return false;
     }
-    cursor.MoveTo(e + 6);
+    const std::int64_t count_offset = e + 6;
+    cursor.MoveTo(count_offset, u"NumberOfSections");
     const auto count = static_cast<std::uint16_t>(cursor.Read(2));
+    const Message count_detail = Message::Number(kMsgPeSectionCount, {Hex(count_offset), Decimal(count)});
     if (count == 0) {
-        message = Message::Number(kMsgNoSections);
+        message = HeaderDetail(kMsgNoSections, cursor, image, 0, count_detail);
         return false;
     }
     if (count > kSectionQuestionLimit) {
         Message question = Message::Number(kMsgManySectionsBefore);
-        question.AddText(u"40").Add(kMsgManySectionsAfter);
+        question.AddText(Decimal(kSectionQuestionLimit)).Add(kMsgManySectionsAfter);
+        question.AddText(u"\n").Append(count_detail);
         if (!env.Ask(question, false)) return false;
     }
     // The optional header says how long it is; the section table follows it.
-    cursor.MoveTo(e + 20);
+    cursor.MoveTo(e + 20, u"SizeOfOptionalHeader");
     const auto optional_size = static_cast<std::uint16_t>(cursor.Read(2));
-    cursor.MoveTo(e + 24);
+    cursor.MoveTo(e + 24, u"Magic");
     const bool pe32_plus = static_cast<std::uint16_t>(cursor.Read(2)) == kPe32PlusMagic;
     std::uint64_t image_base = 0;
     if (pe32_plus) {
-        cursor.MoveTo(e + 24 + 24);
+        cursor.MoveTo(e + 24 + 24, u"ImageBase");
         image_base = cursor.Read(8);
     } else {
-        cursor.MoveTo(e + 52);
+        cursor.MoveTo(e + 52, u"ImageBase");
         image_base = cursor.Read(4);
     }
 
@@ -175,10 +239,12 @@ bool ReadImageHeaders(const ProgramImage& image, const CodePage& code_page, cons
     head.relative_shift = 0;
     head.valid = true;
 
-    cursor.MoveTo(e + 24 + optional_size);
+    const std::int64_t table = e + 24 + optional_size;
+    cursor.MoveToSection(table, 1);
     std::uint64_t lowest_address = std::numeric_limits<std::uint64_t>::max();
     std::int64_t lowest_file = std::numeric_limits<std::int64_t>::max();
     for (int k = 1; k <= count; ++k) {
+        cursor.NextSection(table + (k - 1) * kSectionHeaderSize, k);
         std::uint8_t raw_name[8];
         cursor.ReadBytes(raw_name, 8);
         cursor.Read(4);  // VirtualSize: only the file-backed part maps
@@ -204,7 +270,7 @@ bool ReadImageHeaders(const ProgramImage& image, const CodePage& code_page, cons
     head.file_end = lowest_file;
 
     if (cursor.BeyondEnd()) {
-        message = Message::Number(kMsgHeaderBeyondEnd);
+        message = HeaderDetail(kMsgHeaderBeyondEnd, cursor, image, count, {});
         return false;
     }
     ComputeRange(result);

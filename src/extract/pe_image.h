@@ -8,16 +8,12 @@
 #include <vector>
 
 #include "core/command.h"
+#include "core/message_numbers.h"
 #include "extract/program_image.h"
 #include "text/codepage.h"
 
 namespace tralkin {
 
-inline constexpr int kMsgHeaderBeyondEnd = 80080;
-inline constexpr int kMsgNoSections = 80081;
-inline constexpr int kMsgManySectionsBefore = 80082;
-inline constexpr int kMsgManySectionsAfter = 80083;
-inline constexpr int kMsgNoPeSignature = 80084;
 // More sections than this makes the header reader ask before going on.
 inline constexpr int kSectionQuestionLimit = 40;
 
@@ -67,8 +63,11 @@ private:
 };
 
 // Reads the section table of the image in `image`. On failure `message`
-// holds what to show (80084, 80081, 80080) or stays empty when the user
-// cancelled the more-than-40-sections question (asked through env).
+// holds what to show (kMsgNoPeSignature, kMsgNoSections or
+// kMsgHeaderBeyondEnd, then on a line of its own the field or section header
+// concerned with its file offset) or stays empty when the user cancelled the
+// more-than-40-sections question (asked through env; it names the count and
+// its offset too).
 [[nodiscard]] bool ReadImageHeaders(const ProgramImage& image, const CodePage& code_page, const Environment& env,
                                     ImageMap& map, Message& message);
 

@@ -12,6 +12,9 @@
 #include <new>
 #include <utility>
 
+#include "core/message_args.h"
+#include "core/message_numbers.h"
+
 namespace tralkin {
 
 namespace {
@@ -20,17 +23,14 @@ namespace {
 // advised for huge pages; smaller images come from the heap.
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
 
-std::string Quoted(const std::filesystem::path& file) { return "'" + file.string() + "'"; }
 
 Status SizeError(const std::filesystem::path& file, std::int64_t size) {
-    if (size == 0) return Status::Fail("program file " + Quoted(file) + " is empty");
-    return Status::Fail("program file " + Quoted(file) + " has " + std::to_string(size) +
-                        " bytes; program files of at most " + std::to_string(kMaxProgramFileSize) +
-                        " bytes (2 GiB - 1) can be scanned");
+    if (size == 0) return Status::Fail(kMsgProgramFileEmpty, {Quoted(file)});
+    return Status::Fail(kMsgProgramFileTooLarge, {Quoted(file), Decimal(size), Decimal(kMaxProgramFileSize)});
 }
 
 Status ReadFailure(const std::filesystem::path& file, int error) {
-    return Status::Fail("cannot read program file " + Quoted(file) + ": " + std::strerror(error));
+    return Status::Fail(kMsgCannotRead, {Quoted(file), SystemReason(error)});
 }
 
 }  // namespace
@@ -137,13 +137,16 @@ Status OpenProgramFile(std::filesystem::path& file_name, ProgramFile& file) {
     file.size_ = 0;
     file_name = ProgramFileNameToOpen(file_name);
     file.name_ = file_name;
-    if (file_name.empty()) return Status::Fail("no program file name given");
+    if (file_name.empty()) return Status::Fail(kMsgNoProgramFileNamed);
     const int fd = ::open(file_name.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return Status::Fail("cannot open program file " + Quoted(file_name) + ": " + std::strerror(errno));
+    if (fd < 0) {
+        const int error = errno;
+        return Status::Fail(kMsgCannotOpen, {Quoted(file_name), SystemReason(error)});
+    }
     file.fd_ = fd;
     struct stat info {};
     if (::fstat(fd, &info) != 0) return ReadFailure(file_name, errno);
-    if (!S_ISREG(info.st_mode)) return Status::Fail("program file " + Quoted(file_name) + " is not a regular file");
+    if (!S_ISREG(info.st_mode)) return Status::Fail(kMsgNotRegularFile, {Quoted(file_name)});
     if (info.st_size <= 0 || info.st_size > kMaxProgramFileSize) return SizeError(file_name, info.st_size);
     file.size_ = info.st_size;
     return Status::Ok();

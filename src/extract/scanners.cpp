@@ -16,6 +16,7 @@
 
 #include "core/file_rewrite.h"
 #include "core/input_checks.h"
+#include "core/message_args.h"
 #include "text/unicode.h"
 
 namespace tralkin {
@@ -594,7 +595,7 @@ namespace {
 
 Message Unreadable(int number, const Status& status) {
     Message m = Message::Number(number);
-    m.AddText(u"\n" + FromUtf8(status.error));
+    m.AddText(u"\n").Append(status.message);
     return m;
 }
 
@@ -633,7 +634,7 @@ std::optional<CommandResult> CheckSearch(const ScanRequest& request, int mode_co
     if (!ModeSelected(request.mode, mode_count)) return CommandResult::Done({});
     const std::filesystem::path program = ProgramFileNameToOpen(request.program_file);
     if (SameFile(request.comparison_file, program) || SameFile(request.comparison_file, BackupNameFor(program)))
-        return CommandResult::Failed(Message::Number(kMsgOutputIsProgram, {FromUtf8(request.comparison_file.string())}));
+        return CommandResult::Failed(Message::Number(kMsgOutputIsProgram, {Quoted(request.comparison_file)}));
     return std::nullopt;
 }
 
@@ -642,15 +643,15 @@ CommandResult Finish(const ComparisonWriter& out, const ScanRequest& request, co
     // A comparison file holding translations is kept as its backup, after
     // asking where someone can answer.
     const bool keep = HoldsTranslations(request.comparison_file, state);
-    if (keep && !env.Ask(Message::Number(kMsgAskKeepTranslations, {FromUtf8(request.comparison_file.string())}), true))
-        return CommandResult::Failed(Message::Number(kMsgScanNotWritten, {FromUtf8(request.comparison_file.string())}));
+    if (keep && !env.Ask(Message::Number(kMsgAskKeepTranslations, {Quoted(request.comparison_file)}), true))
+        return CommandResult::Failed(Message::Number(kMsgScanNotWritten, {Quoted(request.comparison_file)}));
     const Status written = keep ? RewriteWithBackup(request.comparison_file, out.Bytes()) : out.Commit(request.comparison_file);
-    if (!written.ok()) return CommandResult::Failed(Message::Text(FromUtf8(written.error)));
+    if (!written.ok()) return CommandResult::Failed(written.message);
     CommandResult result = CommandResult::Done(Message::Number(done_message));
     if (out.WroteUtf8()) result.message.AddText(u"\n").Add(kMsgWrittenAsUtf8);
     if (keep) {
         result.backup_file = BackupNameFor(request.comparison_file);
-        result.message.AddText(u"\n").Add(kMsgTranslationsKept, {FromUtf8(result.backup_file.string())});
+        result.message.AddText(u"\n").Add(kMsgTranslationsKept, {Quoted(result.backup_file)});
     }
     result.entries_written = out.EntryCount();
     return result;
@@ -663,10 +664,10 @@ CommandResult Guarded(const ScanRequest& request, Body body) {
     try {
         return body();
     } catch (const std::bad_alloc&) {
-        return CommandResult::Failed(
-            Message::Text(u"not enough memory to scan " + FromUtf8(request.program_file.string())));
+        return CommandResult::Failed(Message::Number(kMsgOutOfMemory, {Quoted(request.program_file)}));
     } catch (const std::exception& e) {
-        return CommandResult::Failed(Message::Text(FromUtf8(request.program_file.string() + ": " + e.what())));
+        return CommandResult::Failed(
+            Message::Number(kMsgUnexpectedError, {Quoted(request.program_file), FromUtf8(e.what())}));
     }
 }
 

@@ -8,30 +8,13 @@
 
 #include "config/settings.h"
 #include "core/command.h"
+#include "core/message_numbers.h"
 #include "extract/comparison_file.h"
 #include "extract/pe_image.h"
 #include "extract/program_image.h"
 #include "extract/string_readers.h"
 
 namespace tralkin {
-
-// Messages of the scanners.
-inline constexpr int kMsgVBScanDone = 80001;
-inline constexpr int kMsgVBUnreadable = 80002;
-inline constexpr int kMsgUnicodeScanDone = 80004;
-inline constexpr int kMsgUnicodeUnreadable = 80005;
-inline constexpr int kMsgAsciiScanDone = 80006;  // also ends the pointer-driven Unicode scan
-inline constexpr int kMsgAsciiUnreadable = 80007;  // also for the pointer-driven Unicode scan
-inline constexpr int kMsgDelphiScanDone = 80009;
-inline constexpr int kMsgDelphiUnreadable = 80010;
-// Added to the end message when the texts found needed UTF-8.
-inline constexpr int kMsgWrittenAsUtf8 = 80140;
-// The output named is the program file or its backup: refused.
-inline constexpr int kMsgOutputIsProgram = 80142;
-// The output file holds translations: asked first, kept as its backup, said so.
-inline constexpr int kMsgAskKeepTranslations = 80143;
-inline constexpr int kMsgTranslationsKept = 80144;
-inline constexpr int kMsgScanNotWritten = 80145;
 
 // Items of the search-mode lists.
 inline constexpr int kAsciiModeCount = 4;    // 0 plain, 1-3 pointer-driven with byte rule item - 1

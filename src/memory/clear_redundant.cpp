@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "core/message_args.h"
 #include "text/numeric.h"
 #include "memory/dictionary_upgrade.h"
 #include "memory/hash_table.h"
@@ -11,7 +12,6 @@
 namespace tralkin {
 
 using memory_detail::NextNonEmpty;
-using memory_detail::ReasonText;
 
 namespace {
 
@@ -43,7 +43,7 @@ CommandResult ClearPredefined(const CommandState& state) {
     {
         LineReader list;
         if (Status opened = list.Open(state.settings.PDef, state.code_page); !opened.ok())
-            return CommandResult::Failed(ReasonText(opened));
+            return CommandResult::Failed(opened.message);
         std::u16string line;
         while (list.Next(line)) predefined.新增(line, u"1");
     }
@@ -78,7 +78,7 @@ CommandResult ClearIdentical(const CommandState& state) {
 
 CommandResult ClearUnaligned(const CommandState& state, std::int32_t divisor) {
     if (divisor <= 0)  // only 4 and 2 are offered; anything else would divide by zero
-        return CommandResult::Failed(Message::Text(u"The divisor of the address check must be positive."));
+        return CommandResult::Failed(Message::Number(kMsgDivisorNotPositive, {Decimal(divisor)}));
     return RewriteKeeping(
         state,
         [divisor](const std::u16string& first, const std::u16string&) {

@@ -7,13 +7,9 @@
 
 #include "config/settings.h"
 #include "core/command.h"
+#include "core/message_numbers.h"
 
 namespace tralkin {
-
-inline constexpr int kMsgClearedPredefined = 80037;
-inline constexpr int kMsgClearedEmptyLines = 80038;
-inline constexpr int kMsgClearedIdentical = 80039;
-inline constexpr int kMsgClearedUnaligned = 80043;
 
 // Method 0: drops entries whose pair key is a line of the predefined list
 // (settings.PDef). The list is read before the comparison file is touched; a

@@ -10,7 +10,6 @@
 namespace tralkin {
 
 using memory_detail::NextNonEmpty;
-using memory_detail::ReasonText;
 
 bool IsDictionaryFile(const std::filesystem::path& file) {
     return file.filename().u16string().ends_with(u".dic");
@@ -84,7 +83,7 @@ CommandResult TranslateNewVersion(const CommandState& state, HashTable& table) {
     table.清除();  // whatever an earlier user left behind is not this command's memory
     if (Status loaded = LoadTranslations(state, table); !loaded.ok()) {
         table.清除();
-        return CommandResult::Failed(ReasonText(loaded));
+        return CommandResult::Failed(loaded.message);
     }
     return ApplyTranslations(state, table);
 }

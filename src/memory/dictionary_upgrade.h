@@ -12,12 +12,11 @@
 
 #include "config/settings.h"
 #include "core/command.h"
+#include "core/message_numbers.h"
 #include "core/status.h"
 #include "memory/hash_table.h"
 
 namespace tralkin {
-
-inline constexpr int kMsgUpgradeDone = 80040;
 
 // File kind rule: a dictionary file when the name ends in exactly ".dic"
 // (case-sensitive: ".DIC" is a comparison file).

@@ -8,11 +8,9 @@
 
 #include "config/settings.h"
 #include "core/command.h"
+#include "core/message_numbers.h"
 
 namespace tralkin {
-
-inline constexpr int kMsgConvertedToEscaped = 80041;
-inline constexpr int kMsgConvertedToPlain = 80042;
 
 [[nodiscard]] CommandResult ConvertToEscaped(const CommandState& state);
 // An escaped line break becomes a real one: that line then splits in two.

@@ -1,5 +1,8 @@
 #include "memory/hash_table.h"
 
+#include "core/message_args.h"
+#include "core/message_numbers.h"
+
 namespace tralkin {
 
 namespace {
@@ -94,10 +97,8 @@ Message HashTable::导入(std::span<const ImportValue> values) {
         const bool content_ok = !has_content || values[i + 1].has_value();
         if (!key_ok || !content_ok) {
             // The pair is left out rather than stored with a made-up text.
-            const std::string index = std::to_string(key_ok ? i + 1 : i);
             if (!reports.Empty()) reports.AddText(u"\n");
-            reports.AddText(u"非常错误：element " + std::u16string(index.begin(), index.end()) +
-                            u" of the list is not a text");
+            reports.Add(kMsgImportNotText, {Decimal(static_cast<std::int64_t>(key_ok ? i + 1 : i))});
             continue;
         }
         新增(*values[i], has_content ? *values[i + 1] : std::u16string());

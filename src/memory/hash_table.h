@@ -71,7 +71,8 @@ public:
     // 导入 (import): adds pairs taken two by two (key, content, key, ...); an
     // odd last key gets the empty content. A pair with an element that cannot
     // be read as text is skipped and reported; the import goes on. Returns the
-    // reports ("非常错误：" and the reason, one line each), empty when none.
+    // reports (kMsgImportNotText: "非常错误：" and the element, one line
+    // each), empty when none.
     [[nodiscard]] Message 导入(std::span<const ImportValue> values);
     [[nodiscard]] Message 导入(std::span<const std::u16string> values);
 

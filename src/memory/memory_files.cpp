@@ -1,7 +1,6 @@
 #include "memory/memory_files.h"
 
 #include "core/file_rewrite.h"
-#include "text/unicode.h"
 
 namespace tralkin::memory_detail {
 
@@ -11,17 +10,15 @@ bool NextNonEmpty(LineReader& reader, std::u16string& line) {
     return false;
 }
 
-Message ReasonText(const Status& status) { return Message::Text(FromUtf8(status.error)); }
-
 CommandResult RewriteComparison(const CommandState& state, const Transform& transform, int done_message) {
     const std::filesystem::path& file = state.ComparisonFileName;
     LineReader in;
     if (Status opened = in.Open(file, state.code_page); !opened.ok())
-        return CommandResult::Failed(ReasonText(opened));
+        return CommandResult::Failed(opened.message);
     LineWriter out(state.code_page, in.Form());
     transform(in, out);
     if (Status written = RewriteWithBackup(file, out.Bytes()); !written.ok())
-        return CommandResult::Failed(ReasonText(written));
+        return CommandResult::Failed(written.message);
     CommandResult result = CommandResult::Done(Message::Number(done_message));
     result.backup_file = BackupNameFor(file);
     return result;

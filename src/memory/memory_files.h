@@ -17,9 +17,6 @@ namespace tralkin::memory_detail {
 // Next non-empty line; false at the end of the file.
 bool NextNonEmpty(LineReader& reader, std::u16string& line);
 
-// A failure reason (file and cause) as a message piece.
-Message ReasonText(const Status& status);
-
 // Reads ComparisonFileName, lets `transform` write the new lines and replaces
 // the file through the rewrite protocol (old content kept as name + ".bak",
 // BackupFileName set). On any failure the file and its earlier backup stay

@@ -5,6 +5,8 @@
 
 #include "text/numeric.h"
 #include "core/file_rewrite.h"
+#include "core/message_args.h"
+#include "core/message_numbers.h"
 #include "memory/dictionary_upgrade.h"
 #include "memory/memory_files.h"
 #include "text/linefile.h"
@@ -13,7 +15,6 @@
 namespace tralkin {
 
 using memory_detail::NextNonEmpty;
-using memory_detail::ReasonText;
 
 namespace {
 
@@ -33,29 +34,43 @@ struct MethodMessages {
     int merge_done;
 };
 
-constexpr MethodMessages kMethods[] = {
-    {u".off", u".dic", {80019, 80020}, {80021, 80022}, 80023, {80011, 80012, 80013}, 80014, {80024, 80025, 80026}, 80027},
-    {u".1", u".2", {80028, 80029}, {80030, 80031}, 80032, {80015, 80016, 80017}, 80018, {80033, 80034, 80035}, 80036},
-    {u".ok", u".not", {80019, 80020}, {80021, 80022}, 80023, {80011, 80012, 80013}, 80014, {80024, 80025, 80026}, 80027},
-};
+constexpr MethodMessages kByOffsets = {
+    u".off", u".dic", {kMsgFirstSideFileMissing, kMsgFirstSideFileMissingEnd},
+    {kMsgSecondSideFileMissing, kMsgSecondSideFileMissingEnd}, kMsgSideFilesMissing,
+    {kMsgSplitFailed, kMsgSplitFailedPartWay, kMsgSplitFailedAdvice}, kMsgSplitDone,
+    {kMsgMergeFailed, kMsgMergeFailedPartWay, kMsgMergeFailedAdvice}, kMsgMergeDone};
+
+constexpr MethodMessages kByItems = {
+    u".1", u".2", {kMsgItemsFileMissing, kMsgItemsFileMissingEnd},
+    {kMsgTranslationsFileMissing, kMsgTranslationsFileMissingEnd}, kMsgItemFilesMissing,
+    {kMsgSplitItemsFailed, kMsgSplitItemsFailedPartWay, kMsgSplitItemsFailedAdvice}, kMsgSplitItemsDone,
+    {kMsgMergeItemsFailed, kMsgMergeItemsFailedPartWay, kMsgMergeItemsFailedAdvice}, kMsgMergeItemsDone};
+
+// The split by fit speaks in the words of the split by offsets.
+constexpr MethodMessages WithSuffixes(MethodMessages m, std::u16string_view first, std::u16string_view second) {
+    m.first_suffix = first;
+    m.second_suffix = second;
+    return m;
+}
+
+constexpr MethodMessages kMethods[] = {kByOffsets, kByItems, WithSuffixes(kByOffsets, u".ok", u".not")};
 
 CommandResult SplitFailed(const MethodMessages& m, const Status& why) {
     Message message;
     message.Add(m.split_failed[0]).AddText(kLineBreak).Add(m.split_failed[1]).AddText(kLineBreak).Add(m.split_failed[2]);
-    message.AddText(kLineBreak).Append(ReasonText(why));
+    message.AddText(kLineBreak).Append(why.message);
     return CommandResult::Failed(std::move(message));
 }
 
 CommandResult MergeFailed(const MethodMessages& m, const Status& why) {
     Message message;
     message.Add(m.merge_failed[0]).AddText(kLineBreak).Add(m.merge_failed[1]).Add(m.merge_failed[2]);
-    message.AddText(kLineBreak).Append(ReasonText(why));
+    message.AddText(kLineBreak).Append(why.message);
     return CommandResult::Failed(std::move(message));
 }
 
-Status Reason(const std::filesystem::path& file, const char* what) {
-    return Status::Fail(file.string() + ": " + what);
-}
+// What is wrong with a side file: `number` names the file as %1.
+Status SideFileFailure(int number, const std::filesystem::path& file) { return Status::Fail(number, {Quoted(file)}); }
 
 // Reads the comparison file's non-empty lines pairwise and hands them to the
 // method, which writes its two side files; then both files are replaced.
@@ -133,9 +148,9 @@ CommandResult MergeLineByLine(const CommandState& state, const MethodMessages& m
     std::u16string translation;
     while (files.first.Next(head)) {
         if (second_lines == 2 && !files.second.Next(text))
-            return MergeFailed(m, Reason(files.second_name, "ends before the texts of every position"));
+            return MergeFailed(m, SideFileFailure(kMsgSideFileShortOfTexts, files.second_name));
         if (!files.second.Next(translation))
-            return MergeFailed(m, Reason(files.second_name, "ends before the translation of every entry"));
+            return MergeFailed(m, SideFileFailure(kMsgSideFileShortOfTranslations, files.second_name));
         out.WriteLine(u"");
         out.WriteLine(second_lines == 2 ? head + std::u16string(joiner) + text : head);
         out.WriteLine(translation);
@@ -259,7 +274,7 @@ CommandResult MergeByPosition(const CommandState& state) {
                 case BlockRead::kEntry: input->pending = true; break;
                 case BlockRead::kEnd: input->at_end = true; break;
                 case BlockRead::kTruncated:
-                    return MergeFailed(m, Reason(*input->name, "ends with a position line without its translation line"));
+                    return MergeFailed(m, SideFileFailure(kMsgSideFileCutEntry, *input->name));
             }
         }
         Input* next = nullptr;
@@ -279,7 +294,7 @@ CommandResult SplitComparisonFile(const CommandState& state, std::int32_t method
         case 0: return SplitOffsets(state);
         case 1: return SplitItems(state);
         case 2: return SplitByFit(state, MeasureFitInBytes);
-        default: return CommandResult::Failed(Message::Text(std::u16string(kNoSplitMethodSelected)));
+        default: return CommandResult::Failed(Message::Number(kMsgNoMethodSelected));
     }
 }
 
@@ -288,7 +303,7 @@ CommandResult MergeComparisonFile(const CommandState& state, std::int32_t method
         case 0: return MergeOffsets(state);
         case 1: return MergeItems(state);
         case 2: return MergeByPosition(state);
-        default: return CommandResult::Failed(Message::Text(std::u16string(kNoSplitMethodSelected)));
+        default: return CommandResult::Failed(Message::Number(kMsgNoMethodSelected));
     }
 }
 

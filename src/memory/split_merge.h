@@ -19,9 +19,6 @@
 
 namespace tralkin {
 
-// The message for a split or merge method index that names no method.
-inline constexpr std::u16string_view kNoSplitMethodSelected = u"不该发生的故事！";
-
 // Side file names: the full comparison file name + suffix.
 [[nodiscard]] std::filesystem::path SideFileName(const std::filesystem::path& comparison, std::u16string_view suffix);
 
@@ -40,7 +37,7 @@ inline constexpr std::u16string_view kNoSplitMethodSelected = u"不该发生的�
 [[nodiscard]] CommandResult MergeByPosition(const CommandState& state);
 
 // The buttons: `分割方式` (split method) index 0, 1 or 2; any other index
-// shows "不该发生的故事！" and does nothing.
+// shows kMsgNoMethodSelected ("不该发生的故事！") and does nothing.
 [[nodiscard]] CommandResult SplitComparisonFile(const CommandState& state, std::int32_t method,
                                                 bool MeasureFitInBytes);
 [[nodiscard]] CommandResult MergeComparisonFile(const CommandState& state, std::int32_t method);

@@ -6,6 +6,9 @@
 #include <system_error>
 
 #include "core/file_rewrite.h"
+#include "core/message_args.h"
+#include "core/message_numbers.h"
+#include "text/unicode.h"
 
 namespace tralkin {
 
@@ -37,7 +40,7 @@ Status KeepOriginal(const std::filesystem::path& program_file, bool& made) {
     if (ec) {
         std::error_code ignored;
         std::filesystem::remove(temporary, ignored);
-        return Status::Fail("Cannot keep the original program file as \"" + original.string() + "\": " + ec.message());
+        return Status::Fail(kMsgCannotKeepOriginal, {Quoted(original), FromUtf8(ec.message())});
     }
     made = true;
     return Status::Ok();

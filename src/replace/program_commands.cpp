@@ -6,22 +6,13 @@
 #include "core/file_rewrite.h"
 #include "core/input_checks.h"
 #include "replace/backup.h"
+#include "core/message_args.h"
+#include "core/message_numbers.h"
 #include "text/unicode.h"
 
 namespace tralkin {
 
 namespace {
-
-constexpr int kMsgEditFailed = 80048;
-constexpr int kMsgNoProgramFile = 80054;
-constexpr int kMsgRestored = 80060;
-constexpr int kMsgNoBackup = 80061;
-
-std::u16string Quoted(const std::filesystem::path& file) { return u"\"" + FromUtf8(file.string()) + u"\""; }
-
-CommandResult StartFailed(const Status& status) {
-    return CommandResult::Failed(Message::Text(FromUtf8(status.error)));
-}
 
 // A Windows executable begins with the DOS header's "MZ".
 bool LooksLikeWindowsProgram(const std::filesystem::path& file) {
@@ -50,9 +41,8 @@ CommandResult RestoreProgramFile(const CommandState& state) {
     // holding the content, and a refused rename leaves both files as they were.
     std::filesystem::rename(backup, program, ec);
     if (ec) {
-        Message m = Message::Text(u"Cannot restore the program file " + Quoted(program) + u" from " + Quoted(backup) +
-                                  u": " + FromUtf8(ec.message()) + u"\nThe backup was kept.");
-        return CommandResult::Failed(std::move(m));
+        return CommandResult::Failed(
+            Message::Number(kMsgCannotRestore, {Quoted(program), Quoted(backup), FromUtf8(ec.message())}));
     }
     return CommandResult::Done(Message::Number(kMsgRestored));
 }
@@ -62,15 +52,15 @@ CommandResult RestoreOriginal(const CommandState& state) {
     const std::filesystem::path original = OriginalNameFor(program);
     std::error_code ec;
     if (program.empty() || !std::filesystem::is_regular_file(std::filesystem::symlink_status(original, ec)))
-        return CommandResult::Failed(Message::Number(kMsgNoOriginal, {FromUtf8(original.string())}));
+        return CommandResult::Failed(Message::Number(kMsgNoOriginal, {Quoted(original)}));
     std::string bytes;
     if (Status read = ReadWholeFile(original, bytes); !read.ok())
-        return CommandResult::Failed(Message::Text(FromUtf8(read.error)));
+        return CommandResult::Failed(read.message);
     // The original stays where it is; the program file before this step
     // becomes the backup, so one Restore undoes it.
     Status written = FileExists(program) ? RewriteWithBackup(program, bytes) : WriteFileAtomic(program, bytes);
-    if (!written.ok()) return CommandResult::Failed(Message::Text(FromUtf8(written.error)));
-    CommandResult result = CommandResult::Done(Message::Number(kMsgOriginalRestored, {FromUtf8(original.string())}));
+    if (!written.ok()) return CommandResult::Failed(written.message.AddText(u"\n").Add(kMsgProgramAndBackupUnchanged));
+    CommandResult result = CommandResult::Done(Message::Number(kMsgOriginalRestored, {Quoted(original)}));
     if (FileExists(BackupNameFor(program))) result.backup_file = BackupNameFor(program);
     return result;
 }
@@ -90,7 +80,7 @@ CommandResult EditComparisonFile(const CommandState& state, Shell& shell) {
         request.program = Absolute(state.ComparisonFileName);
         started = shell.OpenDocument(request);
     }
-    if (!started.ok()) return StartFailed(started);
+    if (!started.ok()) return CommandResult::Failed(started.message);
     return CommandResult::Done(Message{});
 }
 
@@ -98,7 +88,7 @@ CommandResult TestProgramFile(const CommandState& state, Shell& shell) {
     const std::filesystem::path& program = state.ProgramFileName;
     std::error_code ec;
     if (program.empty() || !std::filesystem::is_regular_file(program, ec))
-        return CommandResult::Failed(Message::Number(kMsgNoProgramFile));
+        return CommandResult::Failed(Message::Number(kMsgNoProgramToTest));
     LaunchRequest request;
     request.working_folder = state.AppDir;
     request.show_state = kShowNormal;
@@ -108,13 +98,14 @@ CommandResult TestProgramFile(const CommandState& state, Shell& shell) {
         if (std::optional<std::filesystem::path> wine = FindProgramOnPath("wine")) {
             request.program = *wine;
             request.arguments = {Absolute(program).string()};
-            return (started = shell.Start(request)).ok() ? CommandResult::Done(Message{}) : StartFailed(started);
+            started = shell.Start(request);
+            return started.ok() ? CommandResult::Done(Message{}) : CommandResult::Failed(started.message);
         }
     }
 #endif
     request.program = Absolute(program);
     started = shell.OpenDocument(request);
-    if (!started.ok()) return StartFailed(started);
+    if (!started.ok()) return CommandResult::Failed(started.message);
     return CommandResult::Done(Message{});
 }
 

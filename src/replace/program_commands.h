@@ -16,8 +16,6 @@ namespace tralkin {
 // Restore to the original: the program file as it was before its first
 // replace (name + ".orig", kept by the replace engine) takes its place again;
 // the file it replaces becomes the backup, and the original stays.
-inline constexpr int kMsgNoOriginal = 80147;
-inline constexpr int kMsgOriginalRestored = 80148;
 [[nodiscard]] CommandResult RestoreOriginal(const CommandState& state);
 
 // `编辑` (edit): opens ComparisonFileName in UserDefineEditor (the file name as

@@ -4,6 +4,7 @@
 
 #include "core/input_checks.h"
 #include "core/file_rewrite.h"
+#include "core/message_args.h"
 #include "replace/backup.h"
 #include "text/unicode.h"
 
@@ -90,15 +91,15 @@ ReplaceCounts ApplyComparisonBytes(std::string_view comparison, ProgramImage& im
 CommandResult ReplaceStrings(const CommandState& state, const ReplaceOptions& options) {
     std::string comparison;
     if (Status opened = ReadWholeFile(state.ComparisonFileName, comparison); !opened.ok()) {
-        CommandResult r = CommandResult::Failed(Message::Text(u"Cannot read the comparison file: "));
-        r.message.AddText(FromUtf8(opened.error)).AddText(u"\nThe program file was not changed.");
+        CommandResult r = CommandResult::Failed(opened.message);
+        r.message.AddText(u"\n").Add(kMsgProgramUnchanged);
         return r;
     }
     ProgramImage image;
     std::filesystem::path program = state.ProgramFileName;
     if (Status loaded = LoadProgramFile(program, image); !loaded.ok()) {
-        CommandResult r = CommandResult::Failed(Message::Text(u"Cannot load the program file: "));
-        r.message.AddText(FromUtf8(loaded.error)).AddText(u"\nThe program file was not changed.");
+        CommandResult r = CommandResult::Failed(loaded.message);
+        r.message.AddText(u"\n").Add(kMsgProgramUnchanged);
         return r;
     }
     const ReplaceCounts counts = ApplyComparisonBytes(comparison, image, options, state);
@@ -111,14 +112,14 @@ CommandResult ReplaceStrings(const CommandState& state, const ReplaceOptions& op
         // rewriting would only rotate the backup away from the original.
         const StringKindRow* row = FindStringKind(options.kind);
         result = CommandResult::Failed(Message::Number(
-            kMsgNothingVerified, {row ? FromUtf8(std::string(row->name)) : FromUtf8(std::to_string(static_cast<int>(options.kind))),
-                                  FromUtf8(state.ComparisonFileName.string()), FromUtf8(program.string())}));
+            kMsgNothingVerified, {row ? FromUtf8(std::string(row->name)) : Decimal(static_cast<int>(options.kind)),
+                                  Quoted(state.ComparisonFileName), Quoted(program)}));
     } else if (Status kept = KeepOriginal(program, made_original); !kept.ok()) {
-        result = CommandResult::Failed(Message::Text(FromUtf8(kept.error)));
+        result = CommandResult::Failed(kept.message);
+        result.message.AddText(u"\n").Add(kMsgProgramUnchanged);
     } else if (Status written = RewriteWithBackup(program, image.AsChars()); !written.ok()) {
-        result = CommandResult::Failed(Message::Text(u"Cannot write the program file: "));
-        result.message.AddText(FromUtf8(written.error))
-            .AddText(u"\nThe program file and its backup are as they were before.");
+        result = CommandResult::Failed(written.message);
+        result.message.AddText(u"\n").Add(kMsgProgramAndBackupUnchanged);
         std::error_code ignored;
         if (made_original) std::filesystem::remove(OriginalNameFor(program), ignored);
     } else {

@@ -10,15 +10,13 @@
 
 #include "config/settings.h"
 #include "core/command.h"
+#include "core/message_numbers.h"
 #include "extract/comparison_file.h"
 #include "extract/program_image.h"
 #include "extract/string_kinds.h"
 #include "extract/string_writers.h"
 
 namespace tralkin {
-
-// Replace found no entry of the comparison file in the program file.
-inline constexpr int kMsgNothingVerified = 80141;
 
 struct ReplaceOptions {
     // A number outside the kind table (the list without a selection):

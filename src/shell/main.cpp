@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
     // Settings, language and message table, version text: start-up steps 1-5.
     const tralkin::Status status = tralkin::StartUp(context.state, context.ini, context.messages);
     tralkin::QtMessageBoxes boxes;
-    if (!status.ok()) boxes.Show(QString::fromStdString(status.error));
+    if (!status.ok()) boxes.Show(QString::fromStdU16String(context.messages.Render(status.message)));
     tralkin::SetFileDialogProgramFolder(QString::fromStdU16String(context.state.AppDir.u16string()));
 
     tralkin::QtShell shell;

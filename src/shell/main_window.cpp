@@ -30,6 +30,7 @@
 #include "config/messages.h"
 #include "config/pages.h"
 #include "core/input_checks.h"
+#include "core/message_numbers.h"
 #include "core/shell.h"
 #include "extract/string_kinds.h"
 #include "shell/about_dialog.h"
@@ -339,8 +340,7 @@ void MainWindow::ChooseLanguage(int index) {
         context_.ini.WriteIniValue(u"CurLanguage", QString::number(index).toStdU16String());
     } catch (const IniWriteError& e) {
         // The switch goes on; only the remembered choice is lost.
-        boxes_.Show(QStringLiteral("%1\n%2").arg(QString::fromUtf8(IniWriteError::Description()),
-                                                 QString::fromStdString(e.Reason())));
+        boxes_.Show(QStringLiteral("%1\n%2").arg(QString::fromUtf8(IniWriteError::Description()), Render(e.Reason())));
     }
     LoadMessageTable(state, context_.ini, context_.messages);
     ApplyLanguage(this, state, context_.ini);
@@ -580,7 +580,7 @@ QString MainWindow::Render(const Message& message) const { return Q(context_.mes
 
 bool MainWindow::CheckProgramInputs(bool check_comparison) {
     const SharedState& state = context_.state;
-    std::vector<std::u16string> probe_errors;
+    std::vector<Message> probe_errors;
     const Message problems = ::tralkin::CheckProgramInputs(state.ProgramFileName, state.ComparisonFileName,
                                                            check_comparison, &probe_errors);
     return ShowInputProblems(probe_errors, problems);
@@ -588,16 +588,16 @@ bool MainWindow::CheckProgramInputs(bool check_comparison) {
 
 bool MainWindow::CheckComparisonInputs(bool with_dictionary) {
     const SharedState& state = context_.state;
-    std::vector<std::u16string> probe_errors;
+    std::vector<Message> probe_errors;
     const Message problems = ::tralkin::CheckComparisonInputs(state.ComparisonFileName, state.DictionaryFileName,
                                                               with_dictionary, &probe_errors);
     return ShowInputProblems(probe_errors, problems);
 }
 
-bool MainWindow::ShowInputProblems(const std::vector<std::u16string>& probe_errors, const Message& problems) {
+bool MainWindow::ShowInputProblems(const std::vector<Message>& probe_errors, const Message& problems) {
     // An unexpected error while probing a file gets its own box first; the
     // file then counts as present.
-    for (const std::u16string& error : probe_errors) boxes_.Show(Q(error), QStringLiteral("出错"));
+    for (const Message& error : probe_errors) boxes_.Show(Render(error), QStringLiteral("出错"));
     if (problems.Empty()) return true;
     boxes_.Show(Render(problems));
     return false;
@@ -624,7 +624,8 @@ void MainWindow::RunCommand(CommandSpec spec) {
         try {
             return run(*env);
         } catch (const std::exception& e) {
-            return CommandResult::Failed(Message::Text(QString::fromLocal8Bit(e.what()).toStdU16String()));
+            return CommandResult::Failed(
+                Message::Number(kMsgCommandStopped, {QString::fromLocal8Bit(e.what()).toStdU16String()}));
         }
     };
     if (!spec.off_thread) {

@@ -61,7 +61,7 @@ public:
     [[nodiscard]] bool SlideAnimation() const { return slide_animation_; }
     [[nodiscard]] bool CheckProgramInputs(bool check_comparison);
     [[nodiscard]] bool CheckComparisonInputs(bool with_dictionary);
-    bool ShowInputProblems(const std::vector<std::u16string>& probe_errors, const Message& problems);
+    bool ShowInputProblems(const std::vector<Message>& probe_errors, const Message& problems);
     void InitRangeBoxes();
     // After a replace run the range of selective replace spans the entries read.
     void SpanRangeBoxes(std::int32_t entries);

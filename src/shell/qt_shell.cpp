@@ -5,6 +5,9 @@
 #include <QStringList>
 #include <QUrl>
 
+#include "core/message_args.h"
+#include "core/message_numbers.h"
+
 namespace tralkin {
 
 namespace {
@@ -19,18 +22,18 @@ bool IsAddress(const QString& text) {
 
 Status QtShell::Start(const LaunchRequest& request) {
     const QString program = PathText(request.program);
-    if (program.isEmpty()) return Status::Fail("cannot start a program: no program named");
+    if (program.isEmpty()) return Status::Fail(kMsgNoProgramToStart);
     QStringList args;
     for (const std::string& a : request.arguments) args << QString::fromStdString(a);
     if (!QProcess::startDetached(program, args, PathText(request.working_folder)))
-        return Status::Fail("cannot start \"" + request.program.string() + "\"");
+        return Status::Fail(kMsgProcessNotCreated, {Quoted(request.program)});
     return Status::Ok();
 }
 
 Status QtShell::OpenDocument(const LaunchRequest& request) {
     const QString target = PathText(request.program);
     const QUrl url = IsAddress(target) ? QUrl(target) : QUrl::fromLocalFile(target);
-    if (!QDesktopServices::openUrl(url)) return Status::Fail("cannot open \"" + request.program.string() + "\"");
+    if (!QDesktopServices::openUrl(url)) return Status::Fail(kMsgCannotOpenDocument, {Quoted(request.program)});
     return Status::Ok();
 }
 

@@ -124,8 +124,8 @@ bool 设置::SaveDialogSettings() {
             ini.WriteIniValue(kDialogNumberKeys[i], QString::number(numbers_[i]).toStdU16String());
         ini.WriteIniValue(u"UserDefineEditor", UserDefineEditor_.toStdU16String());
     } catch (const IniWriteError& e) {
-        message_boxes_.Show(QStringLiteral("%1\n%2").arg(QString::fromUtf8(IniWriteError::Description()),
-                                                         QString::fromStdString(e.Reason())));
+        const QString reason = QString::fromStdU16String(context_.messages.Render(e.Reason()));
+        message_boxes_.Show(QStringLiteral("%1\n%2").arg(QString::fromUtf8(IniWriteError::Description()), reason));
         return false;
     }
     return true;

@@ -10,6 +10,9 @@
 #include <mutex>
 #include <vector>
 
+#include "core/message_numbers.h"
+#include "text/unicode.h"
+
 namespace tralkin {
 namespace {
 
@@ -83,7 +86,7 @@ CodePage::CodePage(CodePage&&) noexcept = default;
 CodePage& CodePage::operator=(CodePage&&) noexcept = default;
 CodePage::~CodePage() = default;
 
-std::optional<CodePage> CodePage::Open(std::string_view name, std::string* error) {
+std::optional<CodePage> CodePage::Open(std::string_view name, Status* error) {
     std::string requested(name);
     if (requested.empty()) {
         const char* locale = nullptr;
@@ -121,7 +124,7 @@ std::optional<CodePage> CodePage::Open(std::string_view name, std::string* error
         converter = nullptr;
     }
     if (!converter) {
-        if (error) *error = "Unknown code page \"" + requested + "\": " + u_errorName(status);
+        if (error) *error = Status::Fail(kMsgUnknownCodePage, {FromUtf8(requested), FromUtf8(u_errorName(status))});
         return std::nullopt;
     }
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/status.h"
+
 namespace tralkin {
 
 class CodePage {
@@ -15,8 +17,9 @@ public:
     // `name`: a Windows code page number ("936", "1252", ...) or an ICU
     // converter name ("UTF-8", "windows-936-2000"); empty: derived from the
     // user's locale (LC_ALL / LC_CTYPE / LANG) the way Windows assigns ANSI
-    // code pages. Returns nothing (and sets *error) for an unknown name.
-    static std::optional<CodePage> Open(std::string_view name, std::string* error = nullptr);
+    // code pages. Returns nothing (and sets *error: kMsgUnknownCodePage with
+    // the name and the converter's reason) for an unknown name.
+    static std::optional<CodePage> Open(std::string_view name, Status* error = nullptr);
     // Windows 1252.
     static CodePage Default1252();
     // "936" for zh_CN, "950" for zh_TW, ..., "1252" otherwise.

@@ -10,6 +10,7 @@
 #include <unicode/utf16.h>
 
 #include "core/file_rewrite.h"
+#include "core/message_args.h"
 #include "text/linefile.h"
 #include "text/strutil.h"
 #include "text/unicode.h"
@@ -17,7 +18,11 @@
 namespace tralkin {
 namespace {
 
-std::u16string PathText(const std::filesystem::path& path) { return FromUtf8(path.string()); }
+// The reason, then on a line of its own what it means for the user's files.
+CommandResult Failed(Message why, int consequence) {
+    why.AddText(u"\n").Add(consequence);
+    return CommandResult::Failed(std::move(why));
+}
 
 // Clears the shared table however a replacement ends: it holds the text
 // dictionary only while a replacement runs.
@@ -52,16 +57,13 @@ CommandResult RunSearch(const CommandState& state, int done_message, const Entry
     // by its own extract.
     std::error_code ignored;
     if (std::filesystem::equivalent(state.ProgramFileName, state.ComparisonFileName, ignored))
-        return CommandResult::Failed(Message::Text(u"The text dictionary (" + PathText(state.ComparisonFileName) +
-                                                   u") is the text file itself; choose another dictionary name. "
-                                                   u"Nothing was written."));
+        return CommandResult::Failed(Message::Number(kMsgDictionaryIsTextFile, {Quoted(state.ComparisonFileName)}));
     std::string bytes;
-    if (Status s = ReadWholeFile(state.ProgramFileName, bytes); !s.ok())
-        return CommandResult::Failed(Message::Text(u"The text file cannot be read: " + FromUtf8(s.error)));
+    if (Status s = ReadWholeFile(state.ProgramFileName, bytes); !s.ok()) return Failed(s.message, kMsgNothingWritten);
     // A program file given by mistake would give a dictionary of its bytes
     // (written over the translator's); text files hold no zero bytes.
     if (bytes.find('\0') != std::string::npos)
-        return CommandResult::Failed(Message::Number(kMessageNotATextFile, {PathText(state.ProgramFileName)}));
+        return CommandResult::Failed(Message::Number(kMessageNotATextFile, {Quoted(state.ProgramFileName)}));
     LineReader reader;
     reader.OpenBytes(std::move(bytes), state.code_page);
     // A text file that came as UTF-8 gives a dictionary in the same form, so
@@ -75,9 +77,7 @@ CommandResult RunSearch(const CommandState& state, int done_message, const Entry
     const bool keep = std::filesystem::is_regular_file(state.ComparisonFileName, ec);
     const Status written = keep ? RewriteWithBackup(state.ComparisonFileName, writer.Bytes())
                                 : WriteFileAtomic(state.ComparisonFileName, writer.Bytes());
-    if (Status s = written; !s.ok())
-        return CommandResult::Failed(
-            Message::Text(u"The text dictionary cannot be written: " + FromUtf8(s.error)));
+    if (!written.ok()) return Failed(written.message, kMsgNothingWritten);
     CommandResult result = CommandResult::Done(Message::Number(done_message));
     if (keep) result.backup_file = BackupNameFor(state.ComparisonFileName);
     result.entries_written = entries;
@@ -93,8 +93,7 @@ CommandResult RewriteTextFile(const CommandState& state, int done_message, const
                               std::int64_t pairs_read) {
     LineReader reader;
     if (Status s = reader.Open(state.ProgramFileName, state.code_page); !s.ok())
-        return CommandResult::Failed(
-            Message::Text(u"The text file cannot be read; nothing was changed: " + FromUtf8(s.error)));
+        return Failed(s.message, kMsgTextFileUnchanged);
     LineWriter writer(state.code_page, reader.Form());
     std::int64_t changed = 0;
     std::u16string line;
@@ -104,8 +103,7 @@ CommandResult RewriteTextFile(const CommandState& state, int done_message, const
         writer.WriteLine(converted);
     }
     if (Status s = RewriteWithBackup(state.ProgramFileName, writer.Bytes()); !s.ok())
-        return CommandResult::Failed(
-            Message::Text(u"The text file was not changed: " + FromUtf8(s.error)));
+        return Failed(s.message, kMsgTextFileUnchanged);
     CommandResult result = CommandResult::Done(Message::Number(done_message));
     result.backup_file = BackupNameFor(state.ProgramFileName);
     result.entries_read = pairs_read;
@@ -114,14 +112,13 @@ CommandResult RewriteTextFile(const CommandState& state, int done_message, const
 }
 
 // Loads the dictionary of a replacement; a failure stops the command before
-// the text file is touched.
+// the text file is touched. `what` says which dictionary it is: the text
+// dictionary or a conversion dictionary.
 CommandResult LoadOrFail(const CommandState& state, HashTable& table, std::size_t& longest_key_length,
-                         std::size_t& pairs, std::u16string_view what) {
+                         std::size_t& pairs, int what) {
     if (Status s = LoadTextDictionary(state.ComparisonFileName, state.code_page, table, longest_key_length, &pairs);
         !s.ok()) {
-        return CommandResult::Failed(Message::Text(std::u16string(what) + u" cannot be opened (" +
-                                                   PathText(state.ComparisonFileName) +
-                                                   u"); the text file was not changed: " + FromUtf8(s.error)));
+        return Failed(Message::Number(what).AddText(u"\n").Append(s.message), kMsgTextFileUnchanged);
     }
     return CommandResult::Done({});
 }
@@ -246,15 +243,8 @@ std::u16string MoveHotkey(std::u16string_view line) {
 
 std::filesystem::path ConversionDictionaryPath(const std::filesystem::path& app_dir, const MessageTable& messages,
                                                std::int32_t format) {
-    std::u16string name = messages.Text(format == kTextFormatDictionary2 ? kMessageDictionary2Name
-                                                                         : kMessageDictionary1Name);
-#ifndef _WIN32
-    // Language files name the folder the Windows way.
-    for (char16_t& c : name)
-        if (c == u'\\') c = u'/';
-#endif
-    // AppDir already ends in a separator: the name follows it directly.
-    return std::filesystem::path(app_dir.string() + ToUtf8(name));
+    return AppPath(app_dir, messages.Text(format == kTextFormatDictionary2 ? kMessageDictionary2Name
+                                                                          : kMessageDictionary1Name));
 }
 
 CommandResult ExtractGeneralText(const CommandState& state) {
@@ -286,7 +276,7 @@ CommandResult ExtractColonText(const CommandState& state) {
 CommandResult ApplyGeneralText(const CommandState& state, HashTable& table) {
     TableClearer clearer(table);
     std::size_t longest = 0, pairs = 0;
-    if (CommandResult r = LoadOrFail(state, table, longest, pairs, u"The text dictionary"); !r.ok) return r;
+    if (CommandResult r = LoadOrFail(state, table, longest, pairs, kMsgTextDictionaryNotLoaded); !r.ok) return r;
     return RewriteTextFile(
         state, kMessageGeneralTextReplaced,
         [&table](std::u16string_view line) {
@@ -300,7 +290,7 @@ CommandResult ApplyGeneralText(const CommandState& state, HashTable& table) {
 CommandResult ApplyIniText(const CommandState& state, HashTable& table) {
     TableClearer clearer(table);
     std::size_t longest = 0, pairs = 0;
-    if (CommandResult r = LoadOrFail(state, table, longest, pairs, u"The text dictionary"); !r.ok) return r;
+    if (CommandResult r = LoadOrFail(state, table, longest, pairs, kMsgTextDictionaryNotLoaded); !r.ok) return r;
     std::u16string current_ini_section;
     return RewriteTextFile(
         state, kMessageTextReplaced,
@@ -314,7 +304,7 @@ CommandResult ApplyIniText(const CommandState& state, HashTable& table) {
 CommandResult ApplyColonText(const CommandState& state, HashTable& table) {
     TableClearer clearer(table);
     std::size_t longest = 0, pairs = 0;
-    if (CommandResult r = LoadOrFail(state, table, longest, pairs, u"The text dictionary"); !r.ok) return r;
+    if (CommandResult r = LoadOrFail(state, table, longest, pairs, kMsgTextDictionaryNotLoaded); !r.ok) return r;
     return RewriteTextFile(
         state, kMessageTextReplaced,
         [&table](std::u16string_view line) {
@@ -327,7 +317,7 @@ CommandResult ApplyColonText(const CommandState& state, HashTable& table) {
 CommandResult ApplyConversionDictionary(const CommandState& state, HashTable& table) {
     TableClearer clearer(table);
     std::size_t longest = 0, pairs = 0;
-    if (CommandResult r = LoadOrFail(state, table, longest, pairs, u"The conversion dictionary"); !r.ok)
+    if (CommandResult r = LoadOrFail(state, table, longest, pairs, kMsgConversionDictionaryNotLoaded); !r.ok)
         return r;
     return RewriteTextFile(
         state, kMessageTextReplaced,

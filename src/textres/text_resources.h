@@ -19,6 +19,7 @@
 #include "config/messages.h"
 #include "config/settings.h"
 #include "core/command.h"
+#include "core/message_numbers.h"
 #include "core/status.h"
 #include "memory/hash_table.h"
 #include "text/codepage.h"
@@ -32,17 +33,6 @@ inline constexpr std::int32_t kTextFormatColon = 2;
 inline constexpr std::int32_t kTextFormatDictionary1 = 3;  // Simplified -> Traditional Chinese
 inline constexpr std::int32_t kTextFormatDictionary2 = 4;  // Traditional -> Simplified Chinese
 inline constexpr std::int32_t kTextFormatHotkeys = 5;
-
-// Messages shown when a search or replacement is done.
-inline constexpr int kMessageGeneralTextSearched = 80044;
-inline constexpr int kMessageGeneralTextReplaced = 80045;
-inline constexpr int kMessageTextSearched = 80072;
-inline constexpr int kMessageTextReplaced = 80073;
-// Their texts are the file names of the two conversion dictionaries, relative to AppDir.
-inline constexpr int kMessageDictionary1Name = 80077;
-inline constexpr int kMessageDictionary2Name = 80078;
-// The text file holds zero bytes: no text file, nothing searched.
-inline constexpr int kMessageNotATextFile = 80146;
 
 // What the dictionary box shows for the hotkey conversion; the file is never read.
 inline constexpr std::u16string_view kHotkeyPlaceholderName = u"Data\\acc.dat";

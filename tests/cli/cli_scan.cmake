@@ -43,9 +43,13 @@ elseif(CASE STREQUAL "unreadable")
   run(1 OUTPUT "empty" scan ascii app.exe)
   expect_hex(app.exe.a.txt 6f6c64)
   run(1 scan ascii missing.exe)
-  # Not a PE file: the pointer-driven modes cannot read it.
+  # Not a PE file: the pointer-driven modes cannot read it, and say where the header failed.
   write_bytes(text.exe "just some text\\0")
-  run(1 scan unicode text.exe --mode 1)
+  run(1 OUTPUT "not a Windows program.*\nThe header field e_lfanew at offset 0x3C lies past the end of the file"
+      scan unicode text.exe --mode 1)
+  if(NOT run_err MATCHES "which has 15 bytes")
+    message(FATAL_ERROR "the file size is missing: ${run_err}")
+  endif()
 elseif(CASE STREQUAL "many_sections")
   # 41 sections: the question is answered with its default (Cancel) unless --yes.
   write_bytes(pe.exe "MZ%58s\\100\\0\\0\\0PE\\0\\0\\114\\001\\051\\0%12s\\340\\0%1962s")

@@ -20,6 +20,7 @@
 #include "shell/file_dialogs.h"
 #include "shell/main_window.h"
 #include "shell/message_boxes.h"
+#include "text/unicode.h"
 
 namespace tralkin::testing {
 
@@ -104,7 +105,7 @@ inline QString EnglishLanguageText() {
         "[English]\n"
         "FontName=DejaVu Sans\n"
         "FontSize=11\n"
-        "80000=87\n"
+        "80000=136\n"
         "80003=Replaced.\n"
         "80006=ASCII strings found.\n"
         "80046=help/NotThere.html\n"
@@ -118,6 +119,7 @@ inline QString EnglishLanguageText() {
         "80064=Choose the program file\n"
         "80074=INI files|*.ini\n"
         "80087=Stop the command and close?\n"
+        "80090=Error number: %1\n"
         "20078=Search ASCII\n"
         "20080=Search Unicode\n"
         "30007=Finds ASCII strings.\n"
@@ -154,7 +156,7 @@ struct WindowUnderTest {
     explicit WindowUnderTest(const QString& settings_extra = {})
         : folder(settings_extra), context(folder.AppDir()) {
         const Status status = StartUp(context.state, context.ini, context.messages);
-        if (!status.ok()) qFatal("start-up failed: %s", status.error.c_str());
+        if (!status.ok()) qFatal("start-up failed: %s", ToUtf8(context.messages.Render(status.message)).c_str());
         window = std::make_unique<MainWindow>(context, boxes, shell);
         window->Start();
     }

@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 #include <QtEndian>
 #include <QtTest>
+#include <cerrno>
 #include <optional>
 
 #include "extract/pe_image.h"
@@ -408,7 +409,10 @@ private slots:
         QVERIFY(RunButton(*w.window, 7, "查找ASCII"));
         QVERIFY(w.boxes.shown.size() >= 1);
         QCOMPARE(w.boxes.titles.first(), QStringLiteral("出错"));
-        QVERIFY2(w.boxes.shown.first().startsWith(QStringLiteral("错误号: ")), qPrintable(w.boxes.shown.first()));
+        // The error number and, on the next line after a blank, the system's reason.
+        const QString label = QStringLiteral("Error number: %1\n ").arg(ELOOP);
+        QVERIFY2(w.boxes.shown.first().startsWith(label), qPrintable(w.boxes.shown.first()));
+        QVERIFY(w.boxes.shown.first().size() > label.size());
         // Counted as present, so the collected input-check box does not claim it is missing.
         for (const QString& text : w.boxes.shown) QVERIFY(!text.contains("does not exist"));
     }

@@ -6,6 +6,7 @@
 
 #include "config_test_util.h"
 #include "core/file_rewrite.h"
+#include "core/message_test_util.h"
 #include "text/unicode.h"
 
 namespace tralkin {
@@ -171,7 +172,8 @@ TEST_F(IniModuleTest, FailedWriteRaisesIniWriteErrorAndKeepsTheFile) {
         } catch (const IniWriteError& e) {
             EXPECT_EQ(IniWriteError::kNumber, static_cast<std::int32_t>(0x80040003));
             EXPECT_STREQ(IniWriteError::Description(), "INI模块.INI属性写入.写入INI文件");
-            EXPECT_FALSE(e.Reason().empty());
+            EXPECT_FALSE(e.Reason().Empty());
+            EXPECT_NE(EnglishText(e.Reason()).find("Tralkin.ini"), std::string::npos) << EnglishText(e.Reason());
         }
         EXPECT_EQ(dir_.Read("Tralkin.ini"), before);
     }

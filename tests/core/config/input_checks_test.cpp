@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "config/pages.h"
 #include "extract/string_kinds.h"
 #include "config_test_util.h"
+#include "core/message_args.h"
+#include "core/message_numbers.h"
+#include "core/message_test_util.h"
 #include "text/unicode.h"
 
 namespace tralkin {
@@ -87,11 +92,16 @@ TEST_F(InputChecks, ProbeErrorCountsAsPresentAndIsReported) {
     // A link to itself gives ELOOP: neither "found" nor "not found", even for root.
     const std::filesystem::path loop = dir_.Path() / "loop.exe";
     std::filesystem::create_symlink(loop, loop);
-    std::vector<std::u16string> errors;
+    std::vector<Message> errors;
     EXPECT_TRUE(FileExists(loop, &errors));
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].rfind(u"错误号: ", 0), 0u) << ToUtf8(errors[0]);
-    EXPECT_NE(errors[0].find(u"\n "), std::u16string::npos);
+    ASSERT_FALSE(errors[0].pieces.empty());
+    EXPECT_EQ(errors[0].pieces[0].number, kMsgErrorNumber);
+    EXPECT_EQ(errors[0].pieces[0].args, std::vector<std::u16string>{Decimal(ELOOP)});
+    // The box reads "错误号: " (error number), the number, a line break, a blank and the reason.
+    const std::u16string shown = DeliveredMessages(u"ChineseSimplified").Render(errors[0]);
+    EXPECT_EQ(shown.rfind(u"错误号: " + Decimal(ELOOP) + u"\n ", 0), 0u) << ToUtf8(shown);
+    EXPECT_GT(shown.size(), (u"错误号: " + Decimal(ELOOP) + u"\n ").size());
 
     errors.clear();
     EXPECT_TRUE(CheckProgramInputs(loop, loop, true, &errors).Empty());

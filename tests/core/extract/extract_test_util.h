@@ -15,6 +15,7 @@
 #include "extract/program_image.h"
 #include "extract/scanners.h"
 #include "core/extract/pe_builder.h"
+#include "core/message_test_util.h"
 #include "text/escape.h"
 #include "text/linefile.h"
 #include "text/unicode.h"

@@ -144,18 +144,26 @@ TEST(ReadImageHeaders, Failures) {
     // where these bytes happen to read as a signature and a section count.
     Bytes tiny_pe = Bytes(40).Put32(0, 0x1000).Put(4, std::string_view("PE\0\0", 4)).Put16(8, 1);
 
+    // The line under the failure names what was read and where: the first
+    // read beyond the end when there was one.
     const struct {
         const char* name;
         Bytes bytes;
         int message;
+        int detail;
+        std::vector<std::u16string> args;
     } cases[] = {
-        {"no PE signature", not_pe, kMsgNoPeSignature},
-        {"no sections", Build(no_sections), kMsgNoSections},
-        {"PE header past the end", far_pe, kMsgNoPeSignature},
-        {"section table past the end", Build(far_table), kMsgHeaderBeyondEnd},
-        {"section table cut by the end", Build(cut_table, 0x500), kMsgHeaderBeyondEnd},
-        {"file shorter than offset 60", tiny, kMsgNoPeSignature},
-        {"short file reading as a signature", tiny_pe, kMsgHeaderBeyondEnd},
+        {"no PE signature", not_pe, kMsgNoPeSignature, kMsgPeSignatureMissing, {u"0x80", u"4E 45 00 00"}},
+        {"no sections", Build(no_sections), kMsgNoSections, kMsgPeSectionCount, {u"0x86", u"0"}},
+        {"PE header past the end", far_pe, kMsgNoPeSignature, kMsgPeFieldPastEnd, {u"Signature", u"0x1000", u"2048"}},
+        // The builder grows the file to hold all but the last 16 bytes of the table.
+        {"section table past the end", Build(far_table), kMsgHeaderBeyondEnd, kMsgPeSectionPastEnd,
+         {u"3", u"3", u"0xF0E8", u"61696"}},
+        {"section table cut by the end", Build(cut_table, 0x500), kMsgHeaderBeyondEnd, kMsgPeSectionPastEnd,
+         {u"23", u"30", u"0x4E8", u"1280"}},
+        {"file shorter than offset 60", tiny, kMsgNoPeSignature, kMsgPeFieldPastEnd, {u"e_lfanew", u"0x3C", u"40"}},
+        {"short file reading as a signature", tiny_pe, kMsgHeaderBeyondEnd, kMsgPeFieldPastEnd,
+         {u"e_lfanew", u"0x3C", u"40"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -163,7 +171,25 @@ TEST(ReadImageHeaders, Failures) {
         Message message;
         EXPECT_FALSE(ReadHeaders(c.bytes, map, message));
         EXPECT_EQ(message.FirstNumber(), c.message);
+        ASSERT_EQ(message.pieces.size(), 3u) << EnglishText(message);
+        EXPECT_EQ(message.pieces[1].text, u"\n");
+        EXPECT_EQ(message.pieces[2].number, c.detail);
+        EXPECT_EQ(message.pieces[2].args, c.args) << EnglishText(message);
     }
+}
+
+TEST(ReadImageHeaders, HeaderFailureReadsInTheInterfaceLanguage) {
+    PeBuilder cut_table = StandardPe();
+    cut_table.section_count = 30;
+    ImageMap map;
+    Message message;
+    ASSERT_FALSE(ReadHeaders(Build(cut_table, 0x500), map, message));
+    const std::u16string chinese = DeliveredMessages(u"ChineseSimplified").Render(message);
+    EXPECT_EQ(chinese.rfind(DeliveredMessages(u"ChineseSimplified").Text(kMsgHeaderBeyondEnd), 0), 0u);
+    EXPECT_NE(chinese.find(u"偏移量 0x4E8 处的第 23 个节头（共 30 个）超出了文件末尾（文件只有 1280 字节）"),
+              std::u16string::npos)
+        << ToUtf8(chinese);
+    EXPECT_EQ(chinese.find(u"section"), std::u16string::npos) << "no English in a Chinese interface";
 }
 
 TEST(ReadImageHeaders, MoreThanFortySectionsAsksFirst) {
@@ -179,10 +205,13 @@ TEST(ReadImageHeaders, MoreThanFortySectionsAsksFirst) {
         ASSERT_EQ(env.questions.size(), 1u);
         EXPECT_FALSE(env.defaults[0]) << "Cancel is the default";
         const auto& pieces = env.questions[0].pieces;
-        ASSERT_EQ(pieces.size(), 3u);
+        ASSERT_EQ(pieces.size(), 5u);
         EXPECT_EQ(pieces[0].number, kMsgManySectionsBefore);
         EXPECT_EQ(pieces[1].text, u"40");
         EXPECT_EQ(pieces[2].number, kMsgManySectionsAfter);
+        EXPECT_EQ(pieces[3].text, u"\n");
+        EXPECT_EQ(pieces[4].number, kMsgPeSectionCount);
+        EXPECT_EQ(pieces[4].args, (std::vector<std::u16string>{u"0x86", u"41"}));
         EXPECT_TRUE(message.Empty());
         if (answer) {
             EXPECT_EQ(map.sections.size(), 42u);

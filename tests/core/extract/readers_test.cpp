@@ -17,12 +17,13 @@ TEST(LoadProgramFile, RefusesWhatCannotBeScanned) {
     std::filesystem::resize_file(dir / "huge.exe", std::uint64_t{1} << 31);
     const struct {
         const char* file;
+        int message;
         const char* reason;
     } cases[] = {
-        {"missing.exe", "cannot open"},
-        {"empty.exe", "is empty"},
-        {"folder.exe", "not a regular file"},
-        {"huge.exe", "2147483648 bytes"},
+        {"missing.exe", kMsgCannotOpen, "Cannot open"},
+        {"empty.exe", kMsgProgramFileEmpty, "is empty"},
+        {"folder.exe", kMsgNotRegularFile, "not a regular file"},
+        {"huge.exe", kMsgProgramFileTooLarge, "2147483648 bytes"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -30,8 +31,9 @@ TEST(LoadProgramFile, RefusesWhatCannotBeScanned) {
         ProgramImage image;
         const Status status = LoadProgramFile(name, image);
         EXPECT_FALSE(status.ok());
-        EXPECT_NE(status.error.find(c.reason), std::string::npos) << status.error;
-        EXPECT_NE(status.error.find(c.file), std::string::npos) << "the reason names the file";
+        EXPECT_EQ(status.message.FirstNumber(), c.message);
+        EXPECT_NE(EnglishText(status).find(c.reason), std::string::npos) << EnglishText(status);
+        EXPECT_NE(EnglishText(status).find(c.file), std::string::npos) << "the reason names the file";
         EXPECT_EQ(image.length, 0);
     }
 }

@@ -409,17 +409,17 @@ TEST(PlainScans, UnreadableFilesFailNamingTheFile) {
     const struct {
         std::filesystem::path file;
         const char* reason;
-    } cases[] = {{folder / "missing.exe", "cannot open"}, {folder / "empty.exe", "is empty"},
+    } cases[] = {{folder / "missing.exe", "Cannot open"}, {folder / "empty.exe", "is empty"},
                  {folder.path(), "not a regular file"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file.string());
         ComparisonWriter out(state.escape_map, state.code_page);
         std::filesystem::path file = c.file;
         const Status ascii = ScanAsciiFile(file, 2, 512, state.classes, out);
-        EXPECT_NE(ascii.error.find(c.reason), std::string::npos) << ascii.error;
-        EXPECT_NE(ascii.error.find(c.file.filename().string()), std::string::npos) << ascii.error;
+        EXPECT_NE(EnglishText(ascii).find(c.reason), std::string::npos) << EnglishText(ascii);
+        EXPECT_NE(EnglishText(ascii).find(c.file.filename().string()), std::string::npos) << EnglishText(ascii);
         file = c.file;
-        EXPECT_NE(ScanUnicodeFile(file, 2, 512, state.classes, out).error.find(c.reason), std::string::npos);
+        EXPECT_NE(EnglishText(ScanUnicodeFile(file, 2, 512, state.classes, out)).find(c.reason), std::string::npos);
         EXPECT_EQ(out.Bytes(), "");
     }
 }

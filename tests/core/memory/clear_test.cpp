@@ -81,7 +81,7 @@ TEST_F(ClearRedundantTest, MissingPredefinedListLeavesTheFileUntouched) {
     const CommandResult result = ClearPredefined(state_);
 
     EXPECT_FALSE(result.ok);
-    EXPECT_NE(LiteralText(result.message).find(u"NoSuchList.txt"), std::u16string::npos);
+    EXPECT_NE(EnglishText(result.message).find("NoSuchList.txt"), std::string::npos);
     EXPECT_EQ(Read(Comparison()), before);
     EXPECT_EQ(Read(Backup()), "earlier backup");
 }

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "core/message_numbers.h"
+#include "core/message_test_util.h"
+
 namespace tralkin {
 
 // Reaches the private hash for the worked bucket values.
@@ -164,7 +167,12 @@ TEST(HashTable, ImportReportsAndSkipsUnreadablePairs) {
     const Message report = table.导入(values);
     EXPECT_EQ(table.关键字组(), (Texts{u"OK"}));
     ASSERT_FALSE(report.Empty());
-    EXPECT_EQ(report.pieces.front().text.substr(0, 5), u"非常错误：");
+    // Elements 1 (a content) and 4 (a key) are not texts: one report line each.
+    EXPECT_EQ(report.pieces, (Message::Number(kMsgImportNotText, {u"1"})
+                                  .AddText(u"\n")
+                                  .Add(kMsgImportNotText, {u"4"})
+                                  .pieces));
+    EXPECT_EQ(DeliveredMessages(u"ChineseSimplified").Render(report).substr(0, 5), u"非常错误：");
 }
 
 TEST(ListNode, LongChainIsReleasedWithoutRecursion) {

@@ -14,6 +14,8 @@
 #include "config/settings.h"
 #include "core/command.h"
 #include "core/file_rewrite.h"
+#include "core/message_numbers.h"
+#include "core/message_test_util.h"
 #include "text/codepage.h"
 #include "text/escape.h"
 

@@ -190,12 +190,17 @@ TEST_F(SplitMergeTest, FailedMergesKeepTheComparisonFile) {
         std::int32_t method;
         SideFiles sides;
         std::vector<int> numbers;
+        const char* culprit;  // the side file the reason names
     };
     const Case cases[] = {
-        {"name.dic runs out", 0, {".off", Crlf({"1", "2"}), ".dic", Crlf({"a", "b", "c"})}, {80024, 80025, 80026}},
-        {"name.2 runs out", 1, {".1", Crlf({"1:a", "2:b"}), ".2", Crlf({"A"})}, {80033, 80034, 80035}},
+        {"name.dic runs out", 0, {".off", Crlf({"1", "2"}), ".dic", Crlf({"a", "b", "c"})},
+         {80024, 80025, 80026, kMsgSideFileShortOfTranslations}, ".dic"},
+        {"name.dic ends before a text", 0, {".off", Crlf({"1", "2"}), ".dic", Crlf({"a", "b"})},
+         {80024, 80025, 80026, kMsgSideFileShortOfTexts}, ".dic"},
+        {"name.2 runs out", 1, {".1", Crlf({"1:a", "2:b"}), ".2", Crlf({"A"})},
+         {80033, 80034, 80035, kMsgSideFileShortOfTranslations}, ".2"},
         {"a side file ends with a lone position line", 2, {".ok", Crlf({"", "1:a", "A", "", "2:b"}), ".not", ""},
-         {80024, 80025, 80026}},
+         {80024, 80025, 80026, kMsgSideFileCutEntry}, ".ok"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -204,6 +209,9 @@ TEST_F(SplitMergeTest, FailedMergesKeepTheComparisonFile) {
         const CommandResult result = MergeComparisonFile(state_, c.method);
         EXPECT_FALSE(result.ok);
         EXPECT_EQ(Numbers(result.message), c.numbers);
+        EXPECT_NE(EnglishText(result.message).find("app.exe.a.txt" + std::string(c.culprit) + "\""),
+                  std::string::npos)
+            << EnglishText(result.message);
         EXPECT_EQ(Read(Comparison()), "as it was");
     }
 }
@@ -213,8 +221,8 @@ TEST_F(SplitMergeTest, NoSelectedMethod) {
     for (std::int32_t method : {-1, 3}) {
         for (const CommandResult& result :
              {SplitComparisonFile(state_, method, false), MergeComparisonFile(state_, method)}) {
-            EXPECT_EQ(LiteralText(result.message), u"不该发生的故事！");
-            EXPECT_TRUE(Numbers(result.message).empty());
+            EXPECT_EQ(DeliveredMessages(u"ChineseSimplified").Render(result.message), u"不该发生的故事！");
+            EXPECT_EQ(Numbers(result.message), std::vector<int>{kMsgNoMethodSelected});
         }
     }
     EXPECT_EQ(Read(Comparison()), "as it was");
@@ -225,8 +233,8 @@ TEST_F(SplitMergeTest, UnreadableComparisonFileFailsTheSplit) {
     state_.ComparisonFileName = dir_ / "gone.a.txt";
     const CommandResult result = SplitItems(state_);
     EXPECT_FALSE(result.ok);
-    EXPECT_EQ(Numbers(result.message), (std::vector<int>{80015, 80016, 80017}));
-    EXPECT_NE(LiteralText(result.message).find(u"gone.a.txt"), std::u16string::npos);
+    EXPECT_EQ(Numbers(result.message), (std::vector<int>{80015, 80016, 80017, kMsgCannotOpen}));
+    EXPECT_NE(EnglishText(result.message).find("gone.a.txt"), std::string::npos);
 }
 
 }  // namespace

@@ -96,7 +96,7 @@ TEST_F(TranslateNewVersionTest, UnreadableMemoryChangesNothing) {
     const CommandResult result = TranslateNewVersion(state_, table);
 
     EXPECT_FALSE(result.ok);
-    EXPECT_NE(LiteralText(result.message).find(u"missing.dic"), std::u16string::npos);
+    EXPECT_NE(EnglishText(result.message).find("missing.dic"), std::string::npos);
     EXPECT_EQ(Read(Comparison()), before);
     EXPECT_FALSE(Exists(Backup()));
     EXPECT_TRUE(table.关键字组().empty());

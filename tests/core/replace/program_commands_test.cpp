@@ -12,6 +12,8 @@
 
 #include <sys/stat.h>
 
+#include "core/message_numbers.h"
+#include "core/message_test_util.h"
 #include "core/shell.h"
 #include "replace_fixture.h"
 
@@ -72,9 +74,10 @@ TEST_F(ProgramCommands, EditHandsTheComparisonFileOverAsOneArgument) {
     EXPECT_EQ(shell.calls[1].request.program, state_.ComparisonFileName);
     EXPECT_TRUE(shell.calls[1].request.arguments.empty());
 
-    shell.answer = Status::Fail("cannot start \"/usr/bin/my editor\": No such file or directory");
+    shell.answer = Status::Fail(kMsgCannotStart, {u"\"/usr/bin/my editor\"", u"No such file or directory"});
     CommandResult failed = EditComparisonFile(state_, shell);
     EXPECT_FALSE(failed.ok);
+    EXPECT_EQ(failed.message, shell.answer.message) << "the shell's reason is shown as it is";
 }
 
 TEST_F(ProgramCommands, EditWithoutComparisonFileStartsNothing) {
@@ -153,11 +156,11 @@ TEST_F(ProgramCommands, PosixShellPassesEachArgumentWhole) {
 
     const Status missing = shell.Start({"/nonexistent/tool", {}, dir_, kShowNormal});
     EXPECT_FALSE(missing.ok());
-    EXPECT_NE(missing.error.find("/nonexistent/tool"), std::string::npos);
+    EXPECT_NE(EnglishText(missing).find("/nonexistent/tool"), std::string::npos);
 
     const Status bad_folder = shell.Start({"true", {}, dir_ / "no such folder", kShowNormal});
     EXPECT_FALSE(bad_folder.ok());
-    EXPECT_NE(bad_folder.error.find("no such folder"), std::string::npos);
+    EXPECT_NE(EnglishText(bad_folder).find("no such folder"), std::string::npos);
 }
 
 }  // namespace

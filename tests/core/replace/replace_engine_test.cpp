@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "core/message_test_util.h"
+#include "core/message_args.h"
 #include "replace_fixture.h"
 #include "text/unicode.h"
 
@@ -200,7 +202,7 @@ TEST_F(ReplaceEngine, NothingVerifiedWritesNothing) {
         const std::vector<std::u16string>& args = r.message.pieces[0].args;
         ASSERT_EQ(args.size(), 3u);
         EXPECT_EQ(args[0], FromUtf8(std::string(FindStringKind(c.kind)->name)));
-        EXPECT_EQ(args[1], FromUtf8(state_.ComparisonFileName.string()));
+        EXPECT_EQ(args[1], Quoted(state_.ComparisonFileName));
         EXPECT_EQ(ReadFile(state_.ProgramFileName), "AB\0"s);
         EXPECT_FALSE(std::filesystem::exists(Backup()));
     }
@@ -224,19 +226,33 @@ TEST_F(ReplaceEngine, UnreadableInputsChangeNothing) {
     CommandResult no_comparison = Run(StringKind::kASCII, false);
     EXPECT_FALSE(no_comparison.ok);
     ASSERT_GE(no_comparison.message.pieces.size(), 2u);
-    EXPECT_NE(no_comparison.message.pieces[1].text.find(u"missing.txt"), std::u16string::npos);
+    EXPECT_EQ(no_comparison.message.FirstNumber(), kMsgCannotOpen);
+    EXPECT_EQ(no_comparison.message.pieces.back().number, kMsgProgramUnchanged);
+    EXPECT_NE(EnglishText(no_comparison.message).find("missing.txt"), std::string::npos);
 
     state_.ComparisonFileName = dir_ / "app.exe.txt";
     WriteComparison({u"", u"2:Cancel", u"取消"});
     state_.ProgramFileName = dir_ / "absent.exe";
     CommandResult no_program = Run(StringKind::kASCII, false);
     EXPECT_FALSE(no_program.ok);
-    EXPECT_NE(no_program.message.pieces[1].text.find(u"absent.exe"), std::u16string::npos);
+    EXPECT_NE(EnglishText(no_program.message).find("absent.exe"), std::string::npos);
+    EXPECT_EQ(no_program.message.pieces.back().number, kMsgProgramUnchanged);
     EXPECT_FALSE(std::filesystem::exists(dir_ / "absent.exe.bak"));
 
     state_.ProgramFileName = dir_ / "app.exe";
     EXPECT_EQ(ReadFile(state_.ProgramFileName), program);
     EXPECT_EQ(ReadFile(Backup()), "old backup");
+}
+
+TEST_F(ReplaceEngine, AFailureReadsInTheInterfaceLanguage) {
+    WriteFile(state_.ProgramFileName, "xxCancel\0yy"s);
+    state_.ComparisonFileName = dir_ / "missing.a.txt";
+    const CommandResult r = Run(StringKind::kASCII, false);
+    ASSERT_FALSE(r.ok);
+    const std::u16string chinese = DeliveredMessages(u"ChineseSimplified").Render(r.message);
+    const std::u16string expected_start = u"无法打开 \"" + FromUtf8(state_.ComparisonFileName.string()) + u"\"：";
+    EXPECT_EQ(chinese.rfind(expected_start, 0), 0u) << ToUtf8(chinese);
+    EXPECT_TRUE(chinese.ends_with(u"\n程序文件没有改动。")) << ToUtf8(chinese);
 }
 
 TEST_F(ReplaceEngine, ReplaceCommandRunsTheInputCheck) {

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "core/file_rewrite.h"
+#include "core/message_test_util.h"
 #include "replace/backup.h"
 #include "replace/program_commands.h"
 #include "replace/replace_engine.h"
@@ -307,7 +308,8 @@ TEST_F(ReplaceFiles, RestoreWithoutProgramFileAndWhenTheMoveFails) {
     EXPECT_FALSE(failed.ok);
     EXPECT_EQ(ReadFile(Backup()), "backup");
     ASSERT_FALSE(failed.message.pieces.empty());
-    EXPECT_NE(failed.message.pieces[0].text.find(u"app.exe.bak"), std::u16string::npos);
+    EXPECT_EQ(failed.message.FirstNumber(), kMsgCannotRestore);
+    EXPECT_NE(EnglishText(failed.message).find("app.exe.bak"), std::string::npos) << EnglishText(failed.message);
 }
 
 }  // namespace

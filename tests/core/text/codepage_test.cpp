@@ -4,13 +4,16 @@
 
 #include <thread>
 
+#include "core/message_numbers.h"
+#include "core/message_test_util.h"
+
 namespace tralkin {
 namespace {
 
 CodePage Open(std::string_view name) {
-    std::string error;
+    Status error;
     std::optional<CodePage> cp = CodePage::Open(name, &error);
-    EXPECT_TRUE(cp.has_value()) << error;
+    EXPECT_TRUE(cp.has_value()) << EnglishText(error);
     return cp ? *cp : CodePage::Default1252();
 }
 
@@ -19,8 +22,8 @@ TEST(CodePage, WindowsNumbersOpenWindowsTables) {
                              "1253", "1254", "1255", "1256", "1257", "1258", "65001"};
     for (const char* number : numbers) {
         SCOPED_TRACE(number);
-        std::string error;
-        EXPECT_TRUE(CodePage::Open(number, &error).has_value()) << error;
+        Status error;
+        EXPECT_TRUE(CodePage::Open(number, &error).has_value()) << EnglishText(error);
     }
     EXPECT_EQ(Open("936").Name(), "windows-936-2000");
     EXPECT_TRUE(Open("UTF-8").IsUtf8());
@@ -28,9 +31,10 @@ TEST(CodePage, WindowsNumbersOpenWindowsTables) {
 }
 
 TEST(CodePage, UnknownNameFailsWithReason) {
-    std::string error;
+    Status error;
     EXPECT_FALSE(CodePage::Open("no-such-code-page", &error).has_value());
-    EXPECT_NE(error.find("no-such-code-page"), std::string::npos);
+    EXPECT_EQ(error.message.FirstNumber(), kMsgUnknownCodePage);
+    EXPECT_NE(EnglishText(error).find("no-such-code-page"), std::string::npos);
     EXPECT_FALSE(CodePage::Open("99999").has_value());
 }
 

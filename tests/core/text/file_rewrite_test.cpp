@@ -11,12 +11,25 @@
 #include <optional>
 #include <set>
 
+#include "core/message_numbers.h"
+#include "core/message_test_util.h"
+
 namespace tralkin {
 namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kSteps[] = {"write", "fsync", "remove-backup", "rename-to-backup", "rename-into-place"};
+// The steps of a rewrite, each with the message its failure gives.
+const struct {
+    const char* name;
+    int message;
+} kSteps[] = {
+    {"write", kMsgCannotWrite},
+    {"fsync", kMsgCannotFlush},
+    {"remove-backup", kMsgCannotReplaceBackup},
+    {"rename-to-backup", kMsgCannotBackUp},
+    {"rename-into-place", kMsgCannotReplace},
+};
 
 class FileRewrite : public ::testing::Test {
 protected:
@@ -85,7 +98,7 @@ TEST_F(FileRewrite, RewriteKeepsPermissionBits) {
 TEST_F(FileRewrite, RewriteOfAMissingFileFailsAndCreatesNothing) {
     const Status status = RewriteWithBackup(file_, "new");
     EXPECT_FALSE(status.ok());
-    EXPECT_NE(status.error.find("program.exe"), std::string::npos);
+    EXPECT_NE(EnglishText(status).find("program.exe"), std::string::npos);
     EXPECT_TRUE(Names().empty());
 }
 
@@ -98,12 +111,13 @@ TEST_F(FileRewrite, AtomicWriteCreatesAndReplaces) {
 
     const Status in_missing_folder = WriteFileAtomic(folder_ / "no" / "file.txt", "x");
     EXPECT_FALSE(in_missing_folder.ok());
-    EXPECT_NE(in_missing_folder.error.find("file.txt"), std::string::npos);
+    EXPECT_NE(EnglishText(in_missing_folder).find("file.txt"), std::string::npos);
 }
 
 TEST_F(FileRewrite, AFailureAtAnyStepLeavesFileAndBackupAsTheyWere) {
     for (bool earlier_backup : {false, true}) {
-        for (const char* failing : kSteps) {
+        for (const auto& step_case : kSteps) {
+            const char* failing = step_case.name;
             SCOPED_TRACE(std::string(failing) + (earlier_backup ? " with backup" : " without backup"));
             fs::remove(BackupNameFor(file_));
             Put(file_, std::string("original\0bytes", 14));
@@ -126,7 +140,8 @@ TEST_F(FileRewrite, AFailureAtAnyStepLeavesFileAndBackupAsTheyWere) {
                 continue;
             }
             EXPECT_FALSE(status.ok());
-            EXPECT_NE(status.error.find("program.exe"), std::string::npos) << status.error;
+            EXPECT_EQ(status.message.FirstNumber(), step_case.message);
+            EXPECT_NE(EnglishText(status).find("program.exe"), std::string::npos) << EnglishText(status);
             EXPECT_EQ(Get(file_), std::string("original\0bytes", 14));
             EXPECT_EQ(Get(BackupNameFor(file_)),
                       earlier_backup ? std::optional<std::string>("earlier backup") : std::nullopt);
@@ -159,8 +174,8 @@ TEST_F(FileRewrite, FullDiskLeavesFileAndBackupAsTheyWere) {
         struct rlimit limit {4096, 4096};
         setrlimit(RLIMIT_FSIZE, &limit);
         const Status status = RewriteWithBackup(file_, std::string(1 << 20, 'x'));
-        const bool names_reason = status.error.find("program.exe") != std::string::npos &&
-                                  status.error.find("too large") != std::string::npos;
+        const bool names_reason = EnglishText(status).find("program.exe") != std::string::npos &&
+                                  EnglishText(status).find("too large") != std::string::npos;
         _exit(status.ok() ? 1 : names_reason ? 0 : 2);
     }
     int wait_status = 0;
@@ -176,7 +191,7 @@ TEST_F(FileRewrite, ReadWholeFileReportsTheFile) {
     std::string bytes = "stale";
     const Status missing = ReadWholeFile(folder_ / "absent.bin", bytes);
     EXPECT_FALSE(missing.ok());
-    EXPECT_NE(missing.error.find("absent.bin"), std::string::npos);
+    EXPECT_NE(EnglishText(missing).find("absent.bin"), std::string::npos);
     EXPECT_TRUE(bytes.empty());
     EXPECT_FALSE(ReadWholeFile(folder_, bytes).ok());
 }

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "core/message_test_util.h"
+
 namespace tralkin {
 namespace {
 
@@ -122,7 +124,7 @@ TEST(LineFiles, ReadAllLinesFromDisk) {
 
     const Status missing = ReadAllLines(folder / "missing.txt", CodePage::Default1252(), lines);
     EXPECT_FALSE(missing.ok());
-    EXPECT_NE(missing.error.find("missing.txt"), std::string::npos);
+    EXPECT_NE(EnglishText(missing).find("missing.txt"), std::string::npos);
 
     LineReader reader;
     EXPECT_FALSE(reader.Open(folder / "missing.txt", CodePage::Default1252()).ok());

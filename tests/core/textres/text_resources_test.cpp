@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "core/file_rewrite.h"
+#include "core/message_test_util.h"
 #include "text/unicode.h"
 
 namespace tralkin {
@@ -179,7 +180,7 @@ TEST_F(TextResources, LoadTextDictionaryMissingFileFailsEmpty) {
     std::size_t longest = 5;
     Status s = LoadTextDictionary(dir_ / "absent.dic", state_.code_page, table_, longest);
     EXPECT_FALSE(s.ok());
-    EXPECT_THAT(s.error, ::testing::HasSubstr("absent.dic"));
+    EXPECT_THAT(EnglishText(s), ::testing::HasSubstr("absent.dic"));
     EXPECT_EQ(longest, 0u);
     EXPECT_EQ(table_.内容(u"stale"), u"");
 }
