@@ -472,7 +472,8 @@ void MainWindow::TextResourceFormatChosen(int page, int index) {
 // ---- file boxes ----------------------------------------------------------------
 
 std::filesystem::path MainWindow::BoxPath(const QLineEdit* box) const {
-    return std::filesystem::path(box->text().toStdU16String());
+    // The name the input checks test is the name the command opens.
+    return UserFileName(box->text().toStdU16String());
 }
 
 void MainWindow::ProgramBoxChanged() {

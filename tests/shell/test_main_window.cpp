@@ -430,6 +430,20 @@ private slots:
         QVERIFY(w.window->Frame(7)->isEnabled());
     }
 
+    void quotedNameIsCheckedAndOpenedAlike() {
+        // A name pasted with its quotes passed the input check and then
+        // failed to open; both now see the name without them.
+        WindowUnderTest w;
+        WriteTextFile(w.folder.Path(), "my app.bin", QStringLiteral("%1Hello World%1").arg(QChar(0)));
+        const QString quoted = QLatin1Char('"') + w.folder.Path("my app.bin") + QLatin1Char('"');
+        w.window->ProgramBox(7)->setText(quoted);
+        w.window->ComparisonBox(7)->setText(QLatin1Char('"') + w.folder.Path("out.a.txt") + QLatin1Char('"'));
+        QVERIFY(RunButton(*w.window, 7, "查找ASCII"));
+        QCOMPARE(w.boxes.shown.size(), 1);
+        QVERIFY2(w.boxes.shown.first().startsWith("ASCII strings found."), qPrintable(w.boxes.shown.first()));
+        QVERIFY(ReadFileBytes(w.folder.Path("out.a.txt")).contains("Hello World"));
+    }
+
     void scanThenReplaceThroughTheWindow() {
         WindowUnderTest w;
         MainWindow& window = *w.window;
