@@ -1,7 +1,10 @@
 #include "core/file_rewrite.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +12,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <random>
@@ -125,9 +129,59 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
+// The extended attributes of `from` (labels, capabilities, user data) onto
+// the open file; best effort, as a user may not set every namespace.
+void CopyExtendedAttributes(const std::filesystem::path& from, int to_fd) {
+    const ssize_t size = ::listxattr(from.c_str(), nullptr, 0);
+    if (size <= 0) return;
+    std::string names(static_cast<std::size_t>(size), '\0');
+    const ssize_t got = ::listxattr(from.c_str(), names.data(), names.size());
+    if (got <= 0) return;
+    names.resize(static_cast<std::size_t>(got));
+    std::string value;
+    for (std::size_t start = 0; start < names.size();) {
+        const std::string name(names.c_str() + start);
+        start += name.size() + 1;
+        const ssize_t length = ::getxattr(from.c_str(), name.c_str(), nullptr, 0);
+        if (length < 0) continue;
+        value.resize(static_cast<std::size_t>(length));
+        if (::getxattr(from.c_str(), name.c_str(), value.data(), value.size()) != length) continue;
+        (void)::fsetxattr(to_fd, name.c_str(), value.data(), value.size(), 0);
+    }
+}
+
+// Temporary and set-aside files carry the process that made them in their
+// names (".NAME.tmp-PID-...", ".NAME.bak.old-PID-..."); those of processes
+// that no longer run were left by a run that was killed, and go.
+void RemoveStaleSiblings(const std::filesystem::path& file) {
+    const std::string prefix = "." + file.filename().string() + ".";
+    std::filesystem::path folder = file.parent_path();
+    if (folder.empty()) folder = ".";
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.rfind(prefix, 0) != 0) continue;
+        std::size_t tag = std::string::npos;
+        for (const char* marker : {"tmp-", "old-"}) {
+            const std::size_t at = name.find(marker, prefix.size());
+            if (at != std::string::npos && (tag == std::string::npos || at < tag)) tag = at;
+        }
+        if (tag == std::string::npos) continue;
+        // Only the names this module makes: NAME, NAME.bak or NAME.orig, then the tag.
+        const std::string middle = name.substr(prefix.size(), tag - prefix.size());
+        if (!middle.empty() && middle != "bak." && middle != "orig.") continue;
+        const long pid = std::strtol(name.c_str() + tag + 4, nullptr, 10);
+        if (pid <= 0 || pid == ::getpid()) continue;
+        if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+        std::error_code ignored;
+        std::filesystem::remove(it->path(), ignored);
+    }
+}
+
 // Writes `bytes` to a new temporary file beside `file`, flushed to disk, with
-// the permission bits of `file` when it exists.
+// the owner, permission bits and extended attributes of `file` when it exists.
 Status WriteTemporary(const std::filesystem::path& file, std::string_view bytes, std::filesystem::path& temporary) {
+    RemoveStaleSiblings(file);
     int error = 0;
     const int fd = CreateUniqueSibling(file, "tmp", temporary, error);
     if (fd < 0) {
@@ -142,10 +196,13 @@ Status WriteTemporary(const std::filesystem::path& file, std::string_view bytes,
 
     struct stat original {};
     if (::stat(file.c_str(), &original) == 0) {
-        (void)::fchmod(fd, original.st_mode & 07777);
+        // Owner first: a change of owner clears the setuid and setgid bits,
+        // which the mode then sets again.
         if (original.st_uid != ::geteuid() || original.st_gid != ::getegid()) {
             (void)::fchown(fd, original.st_uid, original.st_gid);  // only root may; best effort
         }
+        (void)::fchmod(fd, original.st_mode & 07777);
+        CopyExtendedAttributes(file, fd);
     } else {
         const mode_t mask = ::umask(0);
         ::umask(mask);
@@ -168,6 +225,15 @@ bool Rename(std::string_view step, const std::filesystem::path& from, const std:
 }
 
 }  // namespace
+
+// A symbolic link is followed, so the program it points to changes (in its
+// own folder), not the link.
+std::filesystem::path RewriteTarget(const std::filesystem::path& file) {
+    std::error_code ec;
+    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(file, ec))) return file;
+    const std::filesystem::path target = std::filesystem::weakly_canonical(file, ec);
+    return ec ? file : target;
+}
 
 std::filesystem::path BackupNameFor(const std::filesystem::path& file) {
     std::filesystem::path backup = file;
@@ -212,7 +278,8 @@ Status ReadWholeFile(const std::filesystem::path& file, std::string& bytes) {
     return Status::Ok();
 }
 
-Status WriteFileAtomic(const std::filesystem::path& file, std::string_view bytes) {
+Status WriteFileAtomic(const std::filesystem::path& given, std::string_view bytes) {
+    const std::filesystem::path file = RewriteTarget(given);
     std::filesystem::path temporary;
     Status status = WriteTemporary(file, bytes, temporary);
     if (!status.ok()) return status;
@@ -225,10 +292,14 @@ Status WriteFileAtomic(const std::filesystem::path& file, std::string_view bytes
     return Status::Ok();
 }
 
-Status RewriteWithBackup(const std::filesystem::path& file, std::string_view bytes) {
+Status RewriteWithBackup(const std::filesystem::path& given, std::string_view bytes) {
+    const std::filesystem::path file = RewriteTarget(given);
     struct stat info {};
     if (::stat(file.c_str(), &info) != 0) return FileFailure(kMsgCannotOpen, file, errno);
     if (!S_ISREG(info.st_mode)) return Status::Fail(kMsgNotRegularFile, {Quoted(file)});
+    // A file nobody may write is one its owner wants kept as it is (the
+    // read-only attribute of Windows): it is refused, even to root.
+    if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return Status::Fail(kMsgFileReadOnly, {Quoted(file)});
     const std::filesystem::path backup = BackupNameFor(file);
 
     std::filesystem::path temporary;
@@ -269,16 +340,27 @@ Status RewriteWithBackup(const std::filesystem::path& file, std::string_view byt
         failure.AddText(u"\n").Append(kept.message);
     };
 
-    if (!Rename("rename-to-backup", file, backup)) {
+    // The old content gets the backup name as a second link, so the file's
+    // own name holds it until the new content is renamed over it: at no
+    // instant is the name missing. Where links are not supported, it moves.
+    bool linked = true;
+    if (!StepAllowed("rename-to-backup") || ::link(file.c_str(), backup.c_str()) != 0) {
         const int saved = errno;
-        Message failure = Message::Number(kMsgCannotBackUp, {Quoted(file), Quoted(backup), SystemReason(saved)});
-        restore_backup(failure);
-        return give_up(std::move(failure));
+        const bool no_links = saved == EPERM || saved == EOPNOTSUPP || saved == EXDEV || saved == EMLINK;
+        if (!no_links || !Rename("rename-to-backup", file, backup)) {
+            Message failure = Message::Number(kMsgCannotBackUp, {Quoted(file), Quoted(backup), SystemReason(saved)});
+            restore_backup(failure);
+            return give_up(std::move(failure));
+        }
+        linked = false;
     }
 
     if (!Rename("rename-into-place", temporary, file)) {
         Message failure = FileFailure(kMsgCannotReplace, file, errno).message;
-        if (::rename(backup.c_str(), file.c_str()) != 0) {
+        if (linked) {
+            ::unlink(backup.c_str());  // the file still has its own name
+            restore_backup(failure);
+        } else if (::rename(backup.c_str(), file.c_str()) != 0) {
             const Status kept = FileFailure(kMsgOldContentKeptAs, backup, errno);
             failure.AddText(u"\n").Append(kept.message);
         } else {
@@ -290,6 +372,38 @@ Status RewriteWithBackup(const std::filesystem::path& file, std::string_view byt
     if (!aside.empty()) ::unlink(aside.c_str());
     SyncFolder(file);
     return Status::Ok();
+}
+
+FileLock::~FileLock() {
+    if (fd_ >= 0) ::close(fd_);  // closing the descriptor releases the hold
+}
+
+Status FileLock::Acquire(const std::filesystem::path& given) {
+    const std::filesystem::path file = RewriteTarget(given);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd_ < 0) return Status::Ok();
+        struct stat held {};
+        if (::fstat(fd_, &held) != 0 || !S_ISREG(held.st_mode)) {
+            ::close(fd_);
+            fd_ = -1;
+            return Status::Ok();
+        }
+        if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+            const int saved = errno;
+            ::close(fd_);
+            fd_ = -1;
+            if (saved == EWOULDBLOCK) return Status::Fail(kMsgFileInUse, {Quoted(file)});
+            return Status::Ok();  // no locks on this file system: nothing to hold
+        }
+        // A run that finished meanwhile renamed its new content over the
+        // name: the hold must be on what the name holds now.
+        struct stat named {};
+        if (::stat(file.c_str(), &named) == 0 && named.st_dev == held.st_dev && named.st_ino == held.st_ino)
+            return Status::Ok();
+    }
+    return Status::Fail(kMsgFileInUse, {Quoted(file)});
 }
 
 void SetRewriteFaultHookForTesting(RewriteFaultHook hook) {

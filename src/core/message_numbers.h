@@ -169,6 +169,9 @@ inline constexpr int kMessageNotATextFile = 80146;     // %1 the text file (it h
 inline constexpr int kMsgNoOriginal = 80147;
 inline constexpr int kMsgOriginalRestored = 80148;
 inline constexpr int kMsgCannotKeepOriginal = 80149;  // %1 the original, %2 the reason
+// Rewrites: %1 the file.
+inline constexpr int kMsgFileReadOnly = 80160;  // no write permission: refused
+inline constexpr int kMsgFileInUse = 80161;     // another run holds it
 
 inline constexpr int kCoreMessageNumbers[] = {
     kMsgVBScanDone, kMsgVBUnreadable, kMsgUnicodeScanDone, kMsgUnicodeUnreadable, kMsgAsciiScanDone,
@@ -200,7 +203,7 @@ inline constexpr int kCoreMessageNumbers[] = {
     kMsgTextDictionaryNotLoaded, kMsgConversionDictionaryNotLoaded, kMsgTextFileUnchanged, kMsgNothingWritten,
     kMsgWrittenAsUtf8, kMsgNothingVerified, kMsgOutputIsProgram, kMsgAskKeepTranslations, kMsgTranslationsKept,
     kMsgScanNotWritten, kMessageNotATextFile, kMsgNoOriginal, kMsgOriginalRestored,
-    kMsgCannotKeepOriginal,
+    kMsgCannotKeepOriginal, kMsgFileReadOnly, kMsgFileInUse,
 };
 
 }  // namespace tralkin

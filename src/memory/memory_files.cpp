@@ -12,6 +12,8 @@ bool NextNonEmpty(LineReader& reader, std::u16string& line) {
 
 CommandResult RewriteComparison(const CommandState& state, const Transform& transform, int done_message) {
     const std::filesystem::path& file = state.ComparisonFileName;
+    FileLock lock;
+    if (Status held = lock.Acquire(file); !held.ok()) return CommandResult::Failed(held.message);
     LineReader in;
     if (Status opened = in.Open(file, state.code_page); !opened.ok())
         return CommandResult::Failed(opened.message);

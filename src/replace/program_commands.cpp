@@ -31,12 +31,15 @@ std::filesystem::path Absolute(const std::filesystem::path& file) {
 }  // namespace
 
 CommandResult RestoreProgramFile(const CommandState& state) {
-    const std::filesystem::path& program = state.ProgramFileName;
+    // A link to the program: the program it names, whose backups are beside it.
+    const std::filesystem::path program = RewriteTarget(state.ProgramFileName);
     const std::filesystem::path backup = BackupNameFor(program);
     std::error_code ec;
     // Only a regular file is a backup (a folder of that name is not).
     if (program.empty() || !std::filesystem::is_regular_file(std::filesystem::symlink_status(backup, ec)))
         return CommandResult::Failed(Message::Number(kMsgNoBackup));
+    FileLock lock;
+    if (Status held = lock.Acquire(program); !held.ok()) return CommandResult::Failed(held.message);
     // One rename replaces the program file: at no moment is neither name
     // holding the content, and a refused rename leaves both files as they were.
     std::filesystem::rename(backup, program, ec);
@@ -48,11 +51,13 @@ CommandResult RestoreProgramFile(const CommandState& state) {
 }
 
 CommandResult RestoreOriginal(const CommandState& state) {
-    const std::filesystem::path& program = state.ProgramFileName;
+    const std::filesystem::path program = RewriteTarget(state.ProgramFileName);
     const std::filesystem::path original = OriginalNameFor(program);
     std::error_code ec;
     if (program.empty() || !std::filesystem::is_regular_file(std::filesystem::symlink_status(original, ec)))
         return CommandResult::Failed(Message::Number(kMsgNoOriginal, {Quoted(original)}));
+    FileLock lock;
+    if (Status held = lock.Acquire(program); !held.ok()) return CommandResult::Failed(held.message);
     std::string bytes;
     if (Status read = ReadWholeFile(original, bytes); !read.ok())
         return CommandResult::Failed(read.message);

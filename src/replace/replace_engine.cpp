@@ -96,7 +96,15 @@ CommandResult ReplaceStrings(const CommandState& state, const ReplaceOptions& op
         return r;
     }
     ProgramImage image;
-    std::filesystem::path program = state.ProgramFileName;
+    std::filesystem::path program = ProgramFileNameToOpen(state.ProgramFileName);
+    // A link to the program: the program it names changes, its backups beside it.
+    const std::filesystem::path target = RewriteTarget(program);
+    FileLock lock;
+    if (Status held = lock.Acquire(target); !held.ok()) {
+        CommandResult r = CommandResult::Failed(held.message);
+        r.message.AddText(u"\n").Add(kMsgProgramUnchanged);
+        return r;
+    }
     if (Status loaded = LoadProgramFile(program, image); !loaded.ok()) {
         CommandResult r = CommandResult::Failed(loaded.message);
         r.message.AddText(u"\n").Add(kMsgProgramUnchanged);
@@ -114,17 +122,17 @@ CommandResult ReplaceStrings(const CommandState& state, const ReplaceOptions& op
         result = CommandResult::Failed(Message::Number(
             kMsgNothingVerified, {row ? FromUtf8(std::string(row->name)) : Decimal(static_cast<int>(options.kind)),
                                   Quoted(state.ComparisonFileName), Quoted(program)}));
-    } else if (Status kept = KeepOriginal(program, made_original); !kept.ok()) {
+    } else if (Status kept = KeepOriginal(target, made_original); !kept.ok()) {
         result = CommandResult::Failed(kept.message);
         result.message.AddText(u"\n").Add(kMsgProgramUnchanged);
-    } else if (Status written = RewriteWithBackup(program, image.AsChars()); !written.ok()) {
+    } else if (Status written = RewriteWithBackup(target, image.AsChars()); !written.ok()) {
         result = CommandResult::Failed(written.message);
         result.message.AddText(u"\n").Add(kMsgProgramAndBackupUnchanged);
         std::error_code ignored;
-        if (made_original) std::filesystem::remove(OriginalNameFor(program), ignored);
+        if (made_original) std::filesystem::remove(OriginalNameFor(target), ignored);
     } else {
-        result = CommandResult::Done(Message::Number(80003));
-        result.backup_file = BackupNameFor(program);
+        result = CommandResult::Done(Message::Number(kMsgReplaceDone));
+        result.backup_file = BackupNameFor(target);
     }
     result.program_file = program;
     ReleaseProgramFile(image);

@@ -91,6 +91,8 @@ using LineConverter = std::function<std::u16string(std::u16string_view line)>;
 // the old one, which is kept as the backup.
 CommandResult RewriteTextFile(const CommandState& state, int done_message, const LineConverter& convert,
                               std::int64_t pairs_read) {
+    FileLock lock;
+    if (Status held = lock.Acquire(state.ProgramFileName); !held.ok()) return Failed(held.message, kMsgTextFileUnchanged);
     LineReader reader;
     if (Status s = reader.Open(state.ProgramFileName, state.code_page); !s.ok())
         return Failed(s.message, kMsgTextFileUnchanged);

@@ -284,6 +284,40 @@ TEST_F(ReplaceFiles, TheFirstReplaceKeepsTheOriginalForGood) {
     EXPECT_EQ(ReadFile(state_.ProgramFileName), original);
 }
 
+TEST_F(ReplaceFiles, ALinkedProgramChangesItsTargetAndRestoresThere) {
+    const auto real = dir_ / "real";
+    std::filesystem::create_directories(real);
+    WriteFile(real / "app.exe", "xxCancel\0yy"s);
+    std::filesystem::remove(state_.ProgramFileName);
+    std::filesystem::create_symlink(real / "app.exe", state_.ProgramFileName);
+    WriteComparison({u"", u"2:Cancel", u"Abbruch"});
+    CommandResult r = ReplaceStrings(state_, {StringKind::kASCII, false});
+    ASSERT_TRUE(r.ok);
+    EXPECT_TRUE(std::filesystem::is_symlink(state_.ProgramFileName));
+    EXPECT_EQ(ReadFile(real / "app.exe"), "xxAbbruc\0yy"s);
+    EXPECT_EQ(ReadFile(real / "app.exe.bak"), "xxCancel\0yy"s);
+    EXPECT_EQ(ReadFile(real / "app.exe.orig"), "xxCancel\0yy"s);
+    EXPECT_EQ(r.backup_file, real / "app.exe.bak");
+    EXPECT_EQ(r.program_file, state_.ProgramFileName) << "the name the user gave";
+    ASSERT_TRUE(RestoreProgramFile(state_).ok);
+    EXPECT_EQ(ReadFile(real / "app.exe"), "xxCancel\0yy"s);
+    EXPECT_TRUE(std::filesystem::is_symlink(state_.ProgramFileName));
+}
+
+TEST_F(ReplaceFiles, AProgramInUseByAnotherRunIsLeftAlone) {
+    WriteFile(state_.ProgramFileName, "xxCancel\0yy"s);
+    WriteComparison({u"", u"2:Cancel", u"Abbruch"});
+    FileLock other;
+    ASSERT_TRUE(other.Acquire(state_.ProgramFileName).ok());
+    CommandResult r = ReplaceStrings(state_, {StringKind::kASCII, false});
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message.FirstNumber(), kMsgFileInUse);
+    EXPECT_EQ(ReadFile(state_.ProgramFileName), "xxCancel\0yy"s);
+    EXPECT_FALSE(std::filesystem::exists(Backup()));
+    CommandResult restore = RestoreProgramFile(state_);
+    EXPECT_EQ(restore.message.FirstNumber(), kMsgNoBackup) << "no backup: nothing to hold";
+}
+
 TEST_F(ReplaceFiles, OnlyARegularFileIsABackup) {
     WriteFile(state_.ProgramFileName, "program");
     std::filesystem::create_directories(Backup() / "inside");

@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -194,6 +195,79 @@ TEST_F(FileRewrite, ReadWholeFileReportsTheFile) {
     EXPECT_NE(EnglishText(missing).find("absent.bin"), std::string::npos);
     EXPECT_TRUE(bytes.empty());
     EXPECT_FALSE(ReadWholeFile(folder_, bytes).ok());
+}
+
+TEST_F(FileRewrite, ASymbolicLinkRewritesItsTarget) {
+    // The link used to become a regular file and the real program never changed.
+    const fs::path real_folder = folder_ / "real";
+    fs::create_directories(real_folder);
+    Put(real_folder / "program.exe", "old");
+    fs::create_symlink(real_folder / "program.exe", file_);
+    ASSERT_TRUE(RewriteWithBackup(file_, "new").ok());
+    EXPECT_TRUE(fs::is_symlink(file_));
+    EXPECT_EQ(Get(real_folder / "program.exe"), "new");
+    EXPECT_EQ(Get(real_folder / "program.exe.bak"), "old");
+}
+
+TEST_F(FileRewrite, KeepsModeBitsAndExtendedAttributes) {
+    Put(file_, "old");
+    ASSERT_EQ(::chmod(file_.c_str(), 04750), 0);
+    const bool has_xattr = ::setxattr(file_.c_str(), "user.tralkin", "kept", 4, 0) == 0;
+    ASSERT_TRUE(RewriteWithBackup(file_, "new").ok());
+    struct stat info {};
+    ASSERT_EQ(::stat(file_.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 04750u) << "setuid kept";
+    if (has_xattr) {
+        char value[16] = {};
+        EXPECT_EQ(::getxattr(file_.c_str(), "user.tralkin", value, sizeof value), 4);
+        EXPECT_EQ(std::string(value), "kept");
+    }
+}
+
+TEST_F(FileRewrite, AReadOnlyFileIsRefused) {
+    Put(file_, "old");
+    ASSERT_EQ(::chmod(file_.c_str(), 0444), 0);
+    const Status status = RewriteWithBackup(file_, "new");
+    EXPECT_FALSE(status.ok());
+    EXPECT_EQ(status.message.FirstNumber(), kMsgFileReadOnly);
+    EXPECT_EQ(Get(file_), "old");
+    EXPECT_FALSE(fs::exists(folder_ / "program.exe.bak"));
+}
+
+TEST_F(FileRewrite, TemporaryFilesOfKilledRunsAreRemovedByTheNextRun) {
+    // A process that has ended: its temporary files are stale.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) _exit(0);
+    ASSERT_EQ(waitpid(child, nullptr, 0), child);
+    const std::string dead = std::to_string(child);
+    const std::string alive = std::to_string(getppid());
+    Put(file_, "old");
+    const std::string stale[] = {".program.exe.tmp-" + dead + "-0-00000001", ".program.exe.bak.old-" + dead + "-3-0000abcd",
+                                 ".program.exe.orig.tmp-" + dead + "-1-00000002"};
+    const std::string kept[] = {".program.exe.tmp-" + alive + "-0-00000001", ".other.exe.tmp-" + dead + "-0-00000001",
+                                "program.exe.tmp-" + dead + "-0-00000001"};
+    for (const auto& name : stale) Put(folder_ / name, "x");
+    for (const auto& name : kept) Put(folder_ / name, "x");
+    ASSERT_TRUE(RewriteWithBackup(file_, "new").ok());
+    for (const auto& name : stale) EXPECT_FALSE(fs::exists(folder_ / name)) << name;
+    for (const auto& name : kept) EXPECT_TRUE(fs::exists(folder_ / name)) << name;
+}
+
+TEST_F(FileRewrite, ALockedFileIsInUse) {
+    Put(file_, "old");
+    {
+        FileLock first;
+        ASSERT_TRUE(first.Acquire(file_).ok());
+        FileLock second;
+        const Status status = second.Acquire(file_);
+        EXPECT_FALSE(status.ok());
+        EXPECT_EQ(status.message.FirstNumber(), kMsgFileInUse);
+    }
+    FileLock after;
+    EXPECT_TRUE(after.Acquire(file_).ok()) << "released with its holder";
+    FileLock missing;
+    EXPECT_TRUE(missing.Acquire(folder_ / "absent").ok()) << "nothing to hold";
 }
 
 }  // namespace
