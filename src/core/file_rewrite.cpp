@@ -292,6 +292,44 @@ Status WriteFileAtomic(const std::filesystem::path& given, std::string_view byte
     return Status::Ok();
 }
 
+Status CopyFileAtomic(const std::filesystem::path& from, const std::filesystem::path& to) {
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return FileFailure(kMsgCannotOpen, from, errno);
+    std::filesystem::path temporary;
+    int error = 0;
+    RemoveStaleSiblings(to);
+    const int out = CreateUniqueSibling(to, "tmp", temporary, error);
+    if (out < 0) {
+        ::close(in);
+        return FileFailure(kMsgCannotCreateTemporary, to, error);
+    }
+    auto fail = [&](int number) {
+        const int saved = errno;
+        ::close(in);
+        ::close(out);
+        ::unlink(temporary.c_str());
+        return FileFailure(number, to, saved);
+    };
+    struct stat info {};
+    if (::fstat(in, &info) != 0) return fail(kMsgCannotRead);
+    (void)::fchmod(out, info.st_mode & 0777);
+    for (;;) {
+        const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, std::size_t{1} << 30, 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return fail(kMsgCannotWrite);
+        if (n == 0) break;
+    }
+    if (!StepAllowed("fsync") || ::fsync(out) != 0) return fail(kMsgCannotFlush);
+    ::close(in);
+    if (::close(out) != 0 || !Rename("rename-into-place", temporary, to)) {
+        const int saved = errno;
+        ::unlink(temporary.c_str());
+        return FileFailure(kMsgCannotReplace, to, saved);
+    }
+    SyncFolder(to);
+    return Status::Ok();
+}
+
 Status RewriteWithBackup(const std::filesystem::path& given, std::string_view bytes) {
     const std::filesystem::path file = RewriteTarget(given);
     struct stat info {};

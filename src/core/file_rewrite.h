@@ -25,6 +25,10 @@ std::filesystem::path BackupNameFor(const std::filesystem::path& file);
 // Replaces (or creates) `file` with `bytes` through a temporary file; no backup.
 [[nodiscard]] Status WriteFileAtomic(const std::filesystem::path& file, std::string_view bytes);
 
+// Makes `to` a copy of `from` through a temporary file beside `to` (the
+// system copies the bytes); `to` is replaced if it exists.
+[[nodiscard]] Status CopyFileAtomic(const std::filesystem::path& from, const std::filesystem::path& to);
+
 // A symbolic link is followed: its target is rewritten, in its own folder,
 // and its backups are the target's (RewriteTarget names that file).
 [[nodiscard]] std::filesystem::path RewriteTarget(const std::filesystem::path& file);

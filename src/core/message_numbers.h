@@ -168,7 +168,7 @@ inline constexpr int kMessageNotATextFile = 80146;     // %1 the text file (it h
 // Restore to the original: %1 the original (PROGRAM.orig).
 inline constexpr int kMsgNoOriginal = 80147;
 inline constexpr int kMsgOriginalRestored = 80148;
-inline constexpr int kMsgCannotKeepOriginal = 80149;  // %1 the original, %2 the reason
+inline constexpr int kMsgCannotKeepOriginal = 80149;  // %1 the original, after the copy's own failure
 // Rewrites: %1 the file.
 inline constexpr int kMsgFileReadOnly = 80160;  // no write permission: refused
 inline constexpr int kMsgFileInUse = 80161;     // another run holds it

@@ -1,14 +1,11 @@
 #include "replace/backup.h"
 
-#include <unistd.h>
-
 #include <string>
 #include <system_error>
 
 #include "core/file_rewrite.h"
 #include "core/message_args.h"
 #include "core/message_numbers.h"
-#include "text/unicode.h"
 
 namespace tralkin {
 
@@ -31,16 +28,10 @@ Status KeepOriginal(const std::filesystem::path& program_file, bool& made) {
     const std::filesystem::path original = OriginalNameFor(program_file);
     std::error_code ec;
     if (std::filesystem::exists(std::filesystem::symlink_status(original, ec))) return Status::Ok();
-    // The system copies the bytes (no second image of a large program in
-    // memory) under a name of this process, then the copy takes its name.
-    std::filesystem::path temporary = original;
-    temporary += ".tmp-" + std::to_string(::getpid());
-    std::filesystem::copy_file(program_file, temporary, std::filesystem::copy_options::overwrite_existing, ec);
-    if (!ec) std::filesystem::rename(temporary, original, ec);
-    if (ec) {
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
-        return Status::Fail(kMsgCannotKeepOriginal, {Quoted(original), FromUtf8(ec.message())});
+    // The system copies the bytes: no second image of a large program in memory.
+    if (Status copied = CopyFileAtomic(program_file, original); !copied.ok()) {
+        copied.message.AddText(u"\n").Add(kMsgCannotKeepOriginal, {Quoted(original)});
+        return copied;
     }
     made = true;
     return Status::Ok();
