@@ -484,12 +484,14 @@ private slots:
     void messageAndPageState_data() {
         QTest::addColumn<int>("page");
         QTest::addColumn<QString>("button");
-        QTest::addColumn<bool>("backup");   // app.bin.bak present
+        QTest::addColumn<bool>("backup");   // app.bin.bak (app.bin.orig for the original) present
         QTest::addColumn<bool>("program");  // app.bin present
         QTest::addColumn<int>("message");
         QTest::addColumn<bool>("enabled");  // the page's state while the box is up
         QTest::newRow("restore") << 11 << "还原" << true << true << 80060 << true;
         QTest::newRow("restore without backup") << 11 << "还原" << false << true << 80061 << true;
+        QTest::newRow("restore original") << 11 << "还原原始" << true << true << 80148 << true;
+        QTest::newRow("restore original without one") << 11 << "还原原始" << false << true << 80147 << true;
         QTest::newRow("test without program") << 11 << "测试" << false << false << 80054 << true;
         QTest::newRow("ASCII scan") << 7 << "查找ASCII" << false << true << 80006 << false;
     }
@@ -502,7 +504,8 @@ private slots:
         QFETCH(bool, enabled);
         WindowUnderTest w(QStringLiteral("AutoFormChange=11:7\n"));
         if (program) WriteTextFile(w.folder.Path(), "app.bin", QStringLiteral("%1Hello World%1").arg(QChar(0)));
-        if (backup) WriteTextFile(w.folder.Path(), "app.bin.bak", QStringLiteral("old"));
+        const bool original = button == QStringLiteral("还原原始");
+        if (backup) WriteTextFile(w.folder.Path(), original ? "app.bin.orig" : "app.bin.bak", QStringLiteral("old"));
         w.window->ProgramBox(7)->setText(w.folder.Path("app.bin"));
         w.window->ComparisonBox(7)->setText(w.folder.Path("app.bin.a.txt"));
         w.window->ShowPage(page);
@@ -514,7 +517,8 @@ private slots:
         QCOMPARE(states, QList<bool>{enabled});
         QVERIFY(w.window->Frame(page)->isEnabled());
         // A restore that found its backup moves on; one without a backup stays.
-        if (page == 11) QCOMPARE(w.window->CurrentPage(), message == 80060 ? 7 : 11);
+        if (page == 11) QCOMPARE(w.window->CurrentPage(), message == 80060 || message == 80148 ? 7 : 11);
+        if (message == 80148) QCOMPARE(ReadFileBytes(w.folder.Path("app.bin")), QByteArray("old"));
     }
 
     void unrestrictedFlagsFollowTheirLists_data() {

@@ -48,11 +48,12 @@ CommandSpec SelectiveReplaceCommand(MainWindow& window) {
 }
 
 // Restore and test end where they are when they fail, and show their message
-// once the page is enabled again.
+// once the page is enabled again. Restore goes back one run, or to the
+// program as it was before its first replace (PROGRAM.orig).
+template <CommandResult (*Restore)(const CommandState&)>
 CommandSpec RestoreCommand(MainWindow& window) {
-    CommandSpec spec = SnapshotCommand(
-        window.State(), CommandSpec::Check::kNone, false,
-        [](const CommandState& snapshot, const Environment&) { return RestoreProgramFile(snapshot); });
+    CommandSpec spec = SnapshotCommand(window.State(), CommandSpec::Check::kNone, false,
+                                       [](const CommandState& snapshot, const Environment&) { return Restore(snapshot); });
     spec.move_on_failure = false;
     spec.message_after_enable = true;
     return spec;
@@ -80,8 +81,9 @@ PageRow SelectiveReplacePage() {
         RangeRow(form, "Label5", 20017, "RepMax");
     };
     row.buttons = {{{"选择性替换", 20015}, SelectiveReplaceCommand},  // 选择性替换 (selective replace)
-                   {{"还原", 20013}, RestoreCommand},                // 还原 (restore)
-                   {{"测试", 20014}, TestCommand}};                  // 测试 (test)
+                   {{"还原", 20013}, RestoreCommand<RestoreProgramFile>},  // 还原 (restore)
+                   {{"测试", 20014}, TestCommand},                   // 测试 (test)
+                   {{"还原原始", 20122}, RestoreCommand<RestoreOriginal>}};  // 还原原始 (restore original)
     return row;
 }
 
