@@ -2,7 +2,7 @@
 # cli_support.cmake includes it in script mode to play one (CASE).
 if(NOT CMAKE_SCRIPT_MODE_FILE)
   tralkin_cli_cases(scan ascii_default_output unicode_output_option delphi_vb nothing_found unreadable
-                    many_sections)
+                    many_sections own_files translations_kept)
   tralkin_cli_exit_code(cli_scan_bad_kind 2 scan pascal a.exe)
   tralkin_cli_exit_code(cli_scan_mode_out_of_range 2 scan delphi a.exe --mode 2)
   tralkin_cli_exit_code(cli_scan_no_program 2 scan ascii)
@@ -57,6 +57,22 @@ elseif(CASE STREQUAL "many_sections")
   run(1 OUTPUT "Cancel" scan ascii pe.exe --mode 1)
   expect_hex(pe.exe.a.txt 6f6c64)
   run(0 OUTPUT "OK" --yes scan ascii pe.exe --mode 1)
+elseif(CASE STREQUAL "own_files")
+  # The output may be neither the program file nor its backup.
+  write_bytes(app.exe "\\001AB\\0\\001")
+  write_bytes(app.exe.bak "backup")
+  run(1 OUTPUT "program file or its backup" scan ascii app.exe -o app.exe)
+  run(1 OUTPUT "program file or its backup" scan vb app.exe -o ./app.exe.bak)
+  expect_hex(app.exe 0141420001)
+  expect_hex(app.exe.bak 6261636b7570)
+elseif(CASE STREQUAL "translations_kept")
+  # Searching again into a translated comparison file keeps it as .bak (the
+  # question's default is OK: the work is kept either way).
+  write_bytes(app.exe "\\001\\001\\001\\001\\001\\001\\001\\001\\001\\001AB\\0\\001")
+  write_bytes(app.exe.a.txt "\\r\\n10:AB\\r\\nxy\\r\\n")
+  run(0 OUTPUT "kept as" scan ascii app.exe)
+  expect_hex(app.exe.a.txt ${entry_10_ab})
+  expect_hex(app.exe.a.txt.bak 0d0a31303a41420d0a78790d0a)
 else()
   message(FATAL_ERROR "unknown case ${CASE}")
 endif()
