@@ -5,7 +5,6 @@
 
 #include "cli/cli.h"
 #include "core/input_checks.h"
-#include "memory/hash_table.h"
 #include "textres/text_resources.h"
 
 namespace tralkin::cli {
@@ -81,8 +80,7 @@ void Register(CLI::App& app, Context& ctx, bool replace) {
             return;
         }
         if (replace) {
-            HashTable table;  // the shared translation table: empty between commands
-            ctx.exit_code = ctx.Report(ReplaceText(ctx.state, table));
+            ctx.exit_code = ctx.Report(ReplaceText(ctx.state));
         } else {
             ctx.exit_code = ctx.Report(SearchText(ctx.state));
         }

@@ -45,11 +45,14 @@ using ReplaceEntry = ComparisonEntry;
                                                       const ReplaceEntry& entry, const CommandState& state);
 
 // Applies the comparison file `state.ComparisonFileName` to the program file
-// `state.ProgramFileName` (trimmed of blanks on the way) and rewrites it,
-// keeping the old file as its ".bak" (state.BackupFileName). Message 80003 on
-// success; entries_read is `EntryCount` (position lines read), entries_verified
-// and entries_written what the counts say. On failure nothing on disk changed
-// and the message names the file and the reason.
+// `state.ProgramFileName` (trimmed of blanks unless it exists as given; a
+// link is followed to its program) and rewrites it, keeping the old file as
+// its ".bak" and, at the first replace, the program as it was as ".orig"
+// (the result's program_file and backup_file). The program is held for the
+// whole run (another run: "in use"). Message 80003 on success; entries_read
+// is `EntryCount` (position lines read), entries_verified and entries_written
+// what the counts say. When no entry verifies, or on any failure, nothing on
+// disk changed and the message names the files and the reason.
 [[nodiscard]] CommandResult ReplaceStrings(const CommandState& state, const ReplaceOptions& options);
 
 // The Replace command: the input check (program and comparison file named

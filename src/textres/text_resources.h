@@ -86,8 +86,8 @@ inline constexpr int kLineNoColon = 3;
 [[nodiscard]] CommandResult ExtractColonText(const CommandState& state);
 
 // The replacements: rewrite the text file, keeping the old one as name +
-// ".bak" (`BackupFileName` is set). `table` is the shared translation table;
-// it is cleared at the start and at the end. A dictionary that cannot be read
+// ".bak" (the result's backup_file). `table` is the command's translation
+// table; it is cleared at the start and at the end. A dictionary that cannot be read
 // stops the command before anything on disk changes.
 [[nodiscard]] CommandResult ApplyGeneralText(const CommandState& state, HashTable& table);
 [[nodiscard]] CommandResult ApplyIniText(const CommandState& state, HashTable& table);
