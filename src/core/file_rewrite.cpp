@@ -175,43 +175,6 @@ std::filesystem::path BackupNameFor(const std::filesystem::path& file) {
     return backup;
 }
 
-Status ReadWholeFile(const std::filesystem::path& file, std::string& bytes) {
-    bytes.clear();
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return FileFailure(kMsgCannotOpen, file, errno);
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        const int saved = errno;
-        ::close(fd);
-        return FileFailure(kMsgCannotRead, file, saved);
-    }
-    if (S_ISDIR(info.st_mode)) {
-        ::close(fd);
-        return FileFailure(kMsgCannotRead, file, EISDIR);
-    }
-    // Straight into the string, in as few reads as the kernel allows; one
-    // byte more than the size asked for, so a file that grew is noticed and
-    // the string grows with it.
-    std::size_t filled = 0;
-    bytes.resize(S_ISREG(info.st_mode) && info.st_size > 0 ? static_cast<std::size_t>(info.st_size) + 1 : 65536);
-    for (;;) {
-        if (filled == bytes.size()) bytes.resize(bytes.size() * 2);
-        const ssize_t n = ::read(fd, bytes.data() + filled, bytes.size() - filled);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            const int saved = errno;
-            ::close(fd);
-            bytes.clear();
-            return FileFailure(kMsgCannotRead, file, saved);
-        }
-        if (n == 0) break;
-        filled += static_cast<std::size_t>(n);
-    }
-    bytes.resize(filled);
-    ::close(fd);
-    return Status::Ok();
-}
-
 Status WriteFileAtomic(const std::filesystem::path& file, std::string_view bytes) {
     std::filesystem::path temporary;
     Status status = WriteTemporary(file, bytes, temporary);

@@ -169,6 +169,8 @@ inline constexpr int kMessageNotATextFile = 80146;     // %1 the text file (it h
 inline constexpr int kMsgNoOriginal = 80147;
 inline constexpr int kMsgOriginalRestored = 80148;
 inline constexpr int kMsgCannotKeepOriginal = 80149;  // %1 the original, %2 the reason
+// A file read whole: %1 the file, %2 its size, %3 the largest size read.
+inline constexpr int kMsgFileTooLarge = 80150;
 
 inline constexpr int kCoreMessageNumbers[] = {
     kMsgVBScanDone, kMsgVBUnreadable, kMsgUnicodeScanDone, kMsgUnicodeUnreadable, kMsgAsciiScanDone,
@@ -200,7 +202,7 @@ inline constexpr int kCoreMessageNumbers[] = {
     kMsgTextDictionaryNotLoaded, kMsgConversionDictionaryNotLoaded, kMsgTextFileUnchanged, kMsgNothingWritten,
     kMsgWrittenAsUtf8, kMsgNothingVerified, kMsgOutputIsProgram, kMsgAskKeepTranslations, kMsgTranslationsKept,
     kMsgScanNotWritten, kMessageNotATextFile, kMsgNoOriginal, kMsgOriginalRestored,
-    kMsgCannotKeepOriginal,
+    kMsgCannotKeepOriginal, kMsgFileTooLarge,
 };
 
 }  // namespace tralkin
