@@ -171,6 +171,10 @@ inline constexpr int kMsgOriginalRestored = 80148;
 inline constexpr int kMsgCannotKeepOriginal = 80149;  // %1 the original, %2 the reason
 // A file read whole: %1 the file, %2 its size, %3 the largest size read.
 inline constexpr int kMsgFileTooLarge = 80150;
+// Start-up without settings: %1 the settings file in the program folder;
+// then, when there is a per-user folder, 80152 with %1 the copy looked for there.
+inline constexpr int kMsgSettingsFileMissing = 80151;
+inline constexpr int kMsgNoUserSettingsCopy = 80152;
 
 inline constexpr int kCoreMessageNumbers[] = {
     kMsgVBScanDone, kMsgVBUnreadable, kMsgUnicodeScanDone, kMsgUnicodeUnreadable, kMsgAsciiScanDone,
@@ -202,7 +206,7 @@ inline constexpr int kCoreMessageNumbers[] = {
     kMsgTextDictionaryNotLoaded, kMsgConversionDictionaryNotLoaded, kMsgTextFileUnchanged, kMsgNothingWritten,
     kMsgWrittenAsUtf8, kMsgNothingVerified, kMsgOutputIsProgram, kMsgAskKeepTranslations, kMsgTranslationsKept,
     kMsgScanNotWritten, kMessageNotATextFile, kMsgNoOriginal, kMsgOriginalRestored,
-    kMsgCannotKeepOriginal, kMsgFileTooLarge,
+    kMsgCannotKeepOriginal, kMsgFileTooLarge, kMsgSettingsFileMissing, kMsgNoUserSettingsCopy,
 };
 
 }  // namespace tralkin
