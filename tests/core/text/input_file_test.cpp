@@ -10,6 +10,7 @@
 
 #include <fstream>
 
+#include "core/config/config_test_util.h"
 #include "core/message_numbers.h"
 #include "core/message_test_util.h"
 
@@ -18,34 +19,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class InputFiles : public ::testing::Test {
-protected:
-    void SetUp() override {
-        char folder_template[] = "/tmp/tralkin-input-XXXXXX";
-        ASSERT_NE(mkdtemp(folder_template), nullptr);
-        folder_ = folder_template;
-        ASSERT_EQ(mkfifo((folder_ / "pipe.txt").c_str(), 0600), 0);
-        fs::create_directory(folder_ / "folder.txt");
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-
-    static void Put(const fs::path& file, const std::string& bytes) {
-        std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
-    }
-
-    fs::path folder_;
-};
-
-TEST_F(InputFiles, OnlyRegularFilesAreRead) {
+TEST(InputFiles, OnlyRegularFilesAreRead) {
+    test::TempDir dir;
+    const fs::path folder = dir.Path();
+    ASSERT_EQ(mkfifo((folder / "pipe.txt").c_str(), 0600), 0);
+    fs::create_directory(folder / "folder.txt");
     const struct {
         fs::path file;
         int message;
         const char* reason;
     } cases[] = {
-        {folder_ / "pipe.txt", kMsgNotRegularFile, "not a regular file"},
+        {folder / "pipe.txt", kMsgNotRegularFile, "not a regular file"},
         {"/dev/zero", kMsgNotRegularFile, "not a regular file"},  // would never end
-        {folder_ / "folder.txt", kMsgNotRegularFile, "not a regular file"},
-        {folder_ / "missing.txt", kMsgCannotOpen, "Cannot open"},
+        {folder / "folder.txt", kMsgNotRegularFile, "not a regular file"},
+        {folder / "missing.txt", kMsgCannotOpen, "Cannot open"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file.string());
@@ -62,31 +49,33 @@ TEST_F(InputFiles, OnlyRegularFilesAreRead) {
     }
 }
 
-TEST_F(InputFiles, ARegularFileIsOpenedForPlainBlockingReads) {
-    Put(folder_ / "plain.txt", "abc");
+TEST(InputFiles, ARegularFileIsOpenedForPlainBlockingReads) {
+    test::TempDir dir;
     InputFile input;
-    ASSERT_TRUE(input.Open(folder_ / "plain.txt").ok());
+    ASSERT_TRUE(input.Open(dir.Write("plain.txt", "abc")).ok());
     EXPECT_EQ(input.size(), 3);
     const int flags = fcntl(input.fd(), F_GETFL);
     ASSERT_GE(flags, 0);
-    EXPECT_EQ(flags & O_NONBLOCK, 0) << "the flag that kept the open from waiting stays on the descriptor";
+    EXPECT_EQ(flags & O_NONBLOCK, 0) << "the flag that kept the open from waiting stayed on the descriptor";
 }
 
-TEST_F(InputFiles, SizesAreCappedNamingFileSizeAndLimit) {
-    Put(folder_ / "ten.txt", "0123456789");
-    Put(folder_ / "eleven.txt", "0123456789A");
+TEST(InputFiles, SizesAreCappedNamingFileSizeAndLimit) {
+    test::TempDir dir;
+    const fs::path folder = dir.Path();
+    dir.Write("ten.txt", "0123456789");
+    dir.Write("eleven.txt", "0123456789A");
     // A sparse file one byte over the text limit costs no disk: it is refused by its size, unread.
-    { std::ofstream(folder_ / "huge.txt").put('x'); }
-    fs::resize_file(folder_ / "huge.txt", static_cast<std::uintmax_t>(kMaxTextFileSize) + 1);
+    { std::ofstream(folder / "huge.txt").put('x'); }
+    fs::resize_file(folder / "huge.txt", static_cast<std::uintmax_t>(kMaxTextFileSize) + 1);
     const struct {
         const char* name;
         fs::path file;
         std::int64_t limit;
         const char* failure;  // nullptr: read whole
     } cases[] = {
-        {"at the limit", folder_ / "ten.txt", 10, nullptr},
-        {"one byte over", folder_ / "eleven.txt", 10, "has 11 bytes, more than the 10 bytes"},
-        {"over the text limit", folder_ / "huge.txt", kMaxTextFileSize, "has 1073741825 bytes"},
+        {"at the limit", folder / "ten.txt", 10, nullptr},
+        {"one byte over", folder / "eleven.txt", 10, "has 11 bytes, more than the 10 bytes"},
+        {"over the text limit", folder / "huge.txt", kMaxTextFileSize, "has 1073741825 bytes"},
         // Files of /proc say they are empty; what they hold still counts.
         {"grows past the limit while read", "/proc/self/maps", 10, "more than the 10 bytes"},
     };
