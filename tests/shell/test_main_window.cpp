@@ -721,7 +721,7 @@ private slots:
     void startsOnlyWithItsSettings_data() {
         QTest::addColumn<QString>("settings");
         QTest::addColumn<bool>("starts");
-        QTest::addColumn<QString>("shown");  // the one box's text, <folder> for the program folder; empty: none
+        QTest::addColumn<QString>("shown");  // the one box's text (<folder>, <user>: the two folders); empty: none
         QTest::newRow("beside the program") << "beside" << true << "";
         QTest::newRow("only the per-user copy") << "per-user" << true << "";
         // No settings, so no language file either: the built-in English text.
