@@ -47,8 +47,10 @@ public:
     int exit_code = kExitOk;
 
     // Loads settings and the message table from AppDir (after options are parsed;
-    // the frame calls it before any subcommand callback runs). Throws
-    // CLI::ValidationError for an unknown --codepage, its text rendered.
+    // the frame calls it before any subcommand callback runs). Throws, its
+    // text rendered, std::runtime_error when the settings file is missing or
+    // cannot be read (exit code 1), else CLI::ValidationError for an unknown
+    // --codepage.
     void Init();
     [[nodiscard]] const Environment& Env() const { return env_; }
     // Message text in the current language (English file when present; the

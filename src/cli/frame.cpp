@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <iostream>
+#include <stdexcept>
 
 #include "cli/cli.h"
 #include "config/ini.h"
@@ -57,6 +58,8 @@ void Context::Init() {
     // The console speaks English whatever the desktop program's language is.
     options.language = u"English";
     Status status = StartUp(state, ini, messages, options);
+    // Without its settings no scan would find anything: nothing runs.
+    if (Status settings = CheckSettingsFile(ini); !settings.ok()) throw std::runtime_error(Render(settings.message));
     if (!status.ok()) throw CLI::ValidationError("--codepage", Render(status.message));
 }
 

@@ -7,6 +7,7 @@
 
 #include "config/settings.h"
 #include "core/file_rewrite.h"
+#include "core/input_file.h"
 #include "core/message_args.h"
 #include "core/message_numbers.h"
 #include "text/unicode.h"

@@ -17,6 +17,7 @@
 #include <mutex>
 #include <random>
 
+#include "core/input_file.h"
 #include "core/message_args.h"
 #include "core/message_numbers.h"
 
@@ -241,43 +242,6 @@ std::filesystem::path BackupNameFor(const std::filesystem::path& file) {
     return backup;
 }
 
-Status ReadWholeFile(const std::filesystem::path& file, std::string& bytes) {
-    bytes.clear();
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return FileFailure(kMsgCannotOpen, file, errno);
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        const int saved = errno;
-        ::close(fd);
-        return FileFailure(kMsgCannotRead, file, saved);
-    }
-    if (S_ISDIR(info.st_mode)) {
-        ::close(fd);
-        return FileFailure(kMsgCannotRead, file, EISDIR);
-    }
-    // Straight into the string, in as few reads as the kernel allows; one
-    // byte more than the size asked for, so a file that grew is noticed and
-    // the string grows with it.
-    std::size_t filled = 0;
-    bytes.resize(S_ISREG(info.st_mode) && info.st_size > 0 ? static_cast<std::size_t>(info.st_size) + 1 : 65536);
-    for (;;) {
-        if (filled == bytes.size()) bytes.resize(bytes.size() * 2);
-        const ssize_t n = ::read(fd, bytes.data() + filled, bytes.size() - filled);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            const int saved = errno;
-            ::close(fd);
-            bytes.clear();
-            return FileFailure(kMsgCannotRead, file, saved);
-        }
-        if (n == 0) break;
-        filled += static_cast<std::size_t>(n);
-    }
-    bytes.resize(filled);
-    ::close(fd);
-    return Status::Ok();
-}
-
 Status WriteFileAtomic(const std::filesystem::path& given, std::string_view bytes) {
     const std::filesystem::path file = RewriteTarget(given);
     std::filesystem::path temporary;
@@ -293,34 +257,29 @@ Status WriteFileAtomic(const std::filesystem::path& given, std::string_view byte
 }
 
 Status CopyFileAtomic(const std::filesystem::path& from, const std::filesystem::path& to) {
-    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) return FileFailure(kMsgCannotOpen, from, errno);
+    InputFile in;
+    if (Status opened = in.Open(from); !opened.ok()) return opened;
     std::filesystem::path temporary;
     int error = 0;
     RemoveStaleSiblings(to);
     const int out = CreateUniqueSibling(to, "tmp", temporary, error);
-    if (out < 0) {
-        ::close(in);
-        return FileFailure(kMsgCannotCreateTemporary, to, error);
-    }
+    if (out < 0) return FileFailure(kMsgCannotCreateTemporary, to, error);
     auto fail = [&](int number) {
         const int saved = errno;
-        ::close(in);
         ::close(out);
         ::unlink(temporary.c_str());
         return FileFailure(number, to, saved);
     };
     struct stat info {};
-    if (::fstat(in, &info) != 0) return fail(kMsgCannotRead);
+    if (::fstat(in.fd(), &info) != 0) return fail(kMsgCannotRead);
     (void)::fchmod(out, info.st_mode & 0777);
     for (;;) {
-        const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, std::size_t{1} << 30, 0);
+        const ssize_t n = ::copy_file_range(in.fd(), nullptr, out, nullptr, std::size_t{1} << 30, 0);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return fail(kMsgCannotWrite);
         if (n == 0) break;
     }
     if (!StepAllowed("fsync") || ::fsync(out) != 0) return fail(kMsgCannotFlush);
-    ::close(in);
     if (::close(out) != 0 || !Rename("rename-into-place", temporary, to)) {
         const int saved = errno;
         ::unlink(temporary.c_str());

@@ -20,8 +20,6 @@ namespace tralkin {
 // name + ".bak"
 std::filesystem::path BackupNameFor(const std::filesystem::path& file);
 
-[[nodiscard]] Status ReadWholeFile(const std::filesystem::path& file, std::string& bytes);
-
 // Replaces (or creates) `file` with `bytes` through a temporary file; no backup.
 [[nodiscard]] Status WriteFileAtomic(const std::filesystem::path& file, std::string_view bytes);
 

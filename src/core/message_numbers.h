@@ -172,6 +172,12 @@ inline constexpr int kMsgCannotKeepOriginal = 80149;  // %1 the original, after 
 // Rewrites: %1 the file.
 inline constexpr int kMsgFileReadOnly = 80160;  // no write permission: refused
 inline constexpr int kMsgFileInUse = 80161;     // another run holds it
+// A file read whole: %1 the file, %2 its size, %3 the largest size read.
+inline constexpr int kMsgFileTooLarge = 80150;
+// Start-up without settings: %1 the settings file in the program folder;
+// then, when there is a per-user folder, 80152 with %1 the copy looked for there.
+inline constexpr int kMsgSettingsFileMissing = 80151;
+inline constexpr int kMsgNoUserSettingsCopy = 80152;
 
 inline constexpr int kCoreMessageNumbers[] = {
     kMsgVBScanDone, kMsgVBUnreadable, kMsgUnicodeScanDone, kMsgUnicodeUnreadable, kMsgAsciiScanDone,
@@ -203,7 +209,8 @@ inline constexpr int kCoreMessageNumbers[] = {
     kMsgTextDictionaryNotLoaded, kMsgConversionDictionaryNotLoaded, kMsgTextFileUnchanged, kMsgNothingWritten,
     kMsgWrittenAsUtf8, kMsgNothingVerified, kMsgOutputIsProgram, kMsgAskKeepTranslations, kMsgTranslationsKept,
     kMsgScanNotWritten, kMessageNotATextFile, kMsgNoOriginal, kMsgOriginalRestored,
-    kMsgCannotKeepOriginal, kMsgFileReadOnly, kMsgFileInUse,
+    kMsgCannotKeepOriginal, kMsgFileTooLarge, kMsgSettingsFileMissing, kMsgNoUserSettingsCopy, kMsgFileReadOnly,
+    kMsgFileInUse,
 };
 
 }  // namespace tralkin

@@ -12,6 +12,7 @@
 
 #include "text/numeric.h"
 #include "core/file_rewrite.h"
+#include "core/input_file.h"
 #include "text/unicode.h"
 
 namespace tralkin {

@@ -1,8 +1,6 @@
 #include "extract/program_image.h"
 
-#include <fcntl.h>
 #include <sys/mman.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -111,10 +109,6 @@ void ImageBytes::Release() {
     mapped_ = 0;
 }
 
-ProgramFile::~ProgramFile() {
-    if (fd_ >= 0) ::close(fd_);
-}
-
 Status ProgramFile::ReadError(int error) const { return ReadFailure(name_, error); }
 
 Status ProgramFile::EmptyError() const { return SizeError(name_, 0); }
@@ -132,23 +126,16 @@ std::filesystem::path ProgramFileNameToOpen(const std::filesystem::path& file_na
 }
 
 Status OpenProgramFile(std::filesystem::path& file_name, ProgramFile& file) {
-    if (file.fd_ >= 0) ::close(file.fd_);
-    file.fd_ = -1;
-    file.size_ = 0;
+    file.input_.Close();
     file_name = ProgramFileNameToOpen(file_name);
     file.name_ = file_name;
     if (file_name.empty()) return Status::Fail(kMsgNoProgramFileNamed);
-    const int fd = ::open(file_name.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        const int error = errno;
-        return Status::Fail(kMsgCannotOpen, {Quoted(file_name), SystemReason(error)});
+    if (Status opened = file.input_.Open(file_name); !opened.ok()) return opened;
+    const std::int64_t size = file.input_.size();
+    if (size <= 0 || size > kMaxProgramFileSize) {
+        file.input_.Close();
+        return SizeError(file_name, size);
     }
-    file.fd_ = fd;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) return ReadFailure(file_name, errno);
-    if (!S_ISREG(info.st_mode)) return Status::Fail(kMsgNotRegularFile, {Quoted(file_name)});
-    if (info.st_size <= 0 || info.st_size > kMaxProgramFileSize) return SizeError(file_name, info.st_size);
-    file.size_ = info.st_size;
     return Status::Ok();
 }
 

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/input_file.h"
 #include "core/status.h"
 
 namespace tralkin {
@@ -83,18 +84,16 @@ public:
     ProgramFile() = default;
     ProgramFile(const ProgramFile&) = delete;
     ProgramFile& operator=(const ProgramFile&) = delete;
-    ~ProgramFile();
 
-    [[nodiscard]] int fd() const { return fd_; }
-    [[nodiscard]] std::int64_t size() const { return size_; }  // at the check: 1 to 2 GiB - 1
+    [[nodiscard]] int fd() const { return input_.fd(); }
+    [[nodiscard]] std::int64_t size() const { return input_.size(); }  // at the check: 1 to 2 GiB - 1
     // The failures of the read that follows, naming the file.
     [[nodiscard]] Status ReadError(int error) const;
     [[nodiscard]] Status EmptyError() const;
 
 private:
     friend Status OpenProgramFile(std::filesystem::path& file_name, ProgramFile& file);
-    int fd_ = -1;
-    std::int64_t size_ = 0;
+    InputFile input_;
     std::filesystem::path name_;
 };
 
@@ -104,7 +103,8 @@ private:
 
 // Trims leading and trailing blanks from file_name as ProgramFileNameToOpen
 // does (the caller keeps the name used) and opens it. Fails, naming the file and the reason, when it
-// cannot be opened, is not a regular file, is empty, or is 2 GiB or larger.
+// cannot be opened, is not a regular file (a named pipe or a device: never
+// waited on), is empty, or is 2 GiB or larger.
 [[nodiscard]] Status OpenProgramFile(std::filesystem::path& file_name, ProgramFile& file);
 
 // Trims leading and trailing blanks from file_name (the caller keeps the

@@ -16,6 +16,7 @@
 
 #include "core/file_rewrite.h"
 #include "core/input_checks.h"
+#include "core/input_file.h"
 #include "core/message_args.h"
 #include "text/unicode.h"
 
@@ -605,6 +606,9 @@ Message Unreadable(int number, const Status& status) {
 bool HoldsTranslations(const std::filesystem::path& file, const CommandState& state) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) return false;
+    // Too large to look into: it may hold such work all the same.
+    const std::uintmax_t size = std::filesystem::file_size(file, ec);
+    if (!ec && size > static_cast<std::uintmax_t>(kMaxTextFileSize)) return true;
     std::vector<ComparisonEntry> entries;
     if (!ReadComparisonFile(file, state.escape_map, state.code_page, entries).ok()) return false;
     return std::any_of(entries.begin(), entries.end(),

@@ -1,6 +1,10 @@
 #include "extract/string_readers.h"
 
-#include <fstream>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "core/input_file.h"
 
 namespace tralkin {
 
@@ -77,10 +81,17 @@ StringRead ReadAsciiAtPointer(const ProgramImage& image, std::int64_t at, int by
 
 void LoadCharTable(const std::filesystem::path& file, const CharacterClasses& classes, CharTable& table) {
     std::array<std::uint8_t, kCharTableFileSize> bitmap{};
-    if (!file.empty()) {
-        std::ifstream in(file, std::ios::binary);
-        if (in) in.read(reinterpret_cast<char*>(bitmap.data()), bitmap.size());
-        // A short read leaves the rest zero: missing bits are not set.
+    // A short read leaves the rest zero: missing bits are not set. A file that
+    // cannot be opened (or is no regular file) is read as a missing one.
+    InputFile in;
+    if (!file.empty() && in.Open(file).ok()) {
+        std::size_t filled = 0;
+        while (filled < bitmap.size()) {
+            const ssize_t n = ::read(in.fd(), bitmap.data() + filled, bitmap.size() - filled);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            filled += static_cast<std::size_t>(n);
+        }
     }
     table.allowed.reset();
     for (std::uint32_t k = 0; k < 65536; ++k) {

@@ -1,13 +1,16 @@
 #include "replace/program_commands.h"
 
-#include <fstream>
+#include <unistd.h>
+
 #include <system_error>
 
 #include "core/file_rewrite.h"
+#include "core/input_file.h"
 #include "core/input_checks.h"
 #include "replace/backup.h"
 #include "core/message_args.h"
 #include "core/message_numbers.h"
+#include "extract/program_image.h"
 #include "text/unicode.h"
 
 namespace tralkin {
@@ -16,9 +19,10 @@ namespace {
 
 // A Windows executable begins with the DOS header's "MZ".
 bool LooksLikeWindowsProgram(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
+    InputFile in;
+    if (!in.Open(file).ok()) return false;
     char magic[2] = {0, 0};
-    return in.read(magic, 2) && magic[0] == 'M' && magic[1] == 'Z';
+    return ::pread(in.fd(), magic, 2, 0) == 2 && magic[0] == 'M' && magic[1] == 'Z';
 }
 
 // The started program runs in AppDir, so a relative name must not reach it.
@@ -59,7 +63,7 @@ CommandResult RestoreOriginal(const CommandState& state) {
     FileLock lock;
     if (Status held = lock.Acquire(program); !held.ok()) return CommandResult::Failed(held.message);
     std::string bytes;
-    if (Status read = ReadWholeFile(original, bytes); !read.ok())
+    if (Status read = ReadWholeFile(original, bytes, kMaxProgramFileSize); !read.ok())
         return CommandResult::Failed(read.message);
     // The original stays where it is; the program file before this step
     // becomes the backup, so one Restore undoes it.

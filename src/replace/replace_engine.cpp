@@ -4,6 +4,7 @@
 
 #include "core/input_checks.h"
 #include "core/file_rewrite.h"
+#include "core/input_file.h"
 #include "core/message_args.h"
 #include "replace/backup.h"
 #include "text/unicode.h"

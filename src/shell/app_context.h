@@ -10,6 +10,8 @@
 
 namespace tralkin {
 
+class MessageBoxes;
+
 struct AppContext {
     explicit AppContext(const std::filesystem::path& app_dir)
         : ini(app_dir, CodePageOrLocaleDefault("")) {
@@ -20,5 +22,10 @@ struct AppContext {
     IniModule ini;
     MessageTable messages;
 };
+
+// Start-up steps 1-5 (StartUp), then the settings check; each failure is
+// shown in a box. False when the window must not start: without its settings
+// file it would run on defaults under which no scan finds anything.
+[[nodiscard]] bool StartApplication(AppContext& context, MessageBoxes& boxes);
 
 }  // namespace tralkin

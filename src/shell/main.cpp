@@ -3,7 +3,6 @@
 #include <QPixmap>
 #include <QTimer>
 
-#include "config/startup.h"
 #include "shell/app_context.h"
 #include "shell/file_dialogs.h"
 #include "shell/main_window.h"
@@ -16,9 +15,8 @@ int main(int argc, char** argv) {
 
     tralkin::AppContext context(tralkin::AppDir());
     // Settings, language and message table, version text: start-up steps 1-5.
-    const tralkin::Status status = tralkin::StartUp(context.state, context.ini, context.messages);
     tralkin::QtMessageBoxes boxes;
-    if (!status.ok()) boxes.Show(QString::fromStdU16String(context.messages.Render(status.message)));
+    if (!tralkin::StartApplication(context, boxes)) return 1;
     tralkin::SetFileDialogProgramFolder(QString::fromStdU16String(context.state.AppDir.u16string()));
 
     tralkin::QtShell shell;

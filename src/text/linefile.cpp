@@ -1,6 +1,6 @@
 #include "text/linefile.h"
 
-#include "core/file_rewrite.h"
+#include "core/input_file.h"
 #include "text/unicode.h"
 
 namespace tralkin {

@@ -10,6 +10,7 @@
 #include <unicode/utf16.h>
 
 #include "core/file_rewrite.h"
+#include "core/input_file.h"
 #include "core/message_args.h"
 #include "text/linefile.h"
 #include "text/strutil.h"

@@ -30,6 +30,9 @@ file(MAKE_DIRECTORY ${WORK})
 
 # Put before the arguments of every run(); a case file may set it (--codepage).
 set(run_options)
+# Seconds a run() may take; a case file sets it where a run could hang (a
+# named pipe as input), so the hang fails the case instead of waiting.
+set(run_timeout)
 
 # Text files are given as lines, each written with CR LF after it, and
 # compared as hex: a plain file(READ) does not keep every CR.
@@ -103,7 +106,11 @@ function(run expected)
     set(pattern "${ARGV2}")
     list(REMOVE_AT args 0 1)
   endif()
-  execute_process(COMMAND ${PROGRAM} ${run_options} ${args} WORKING_DIRECTORY ${WORK}
+  set(timeout)
+  if(run_timeout)
+    set(timeout TIMEOUT ${run_timeout})
+  endif()
+  execute_process(COMMAND ${PROGRAM} ${run_options} ${args} WORKING_DIRECTORY ${WORK} ${timeout}
                   RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(NOT "${code}" STREQUAL "${expected}")
     message(FATAL_ERROR "${args}: exit code ${code}, expected ${expected}\nstdout: ${out}\nstderr: ${err}")

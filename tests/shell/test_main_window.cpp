@@ -13,6 +13,7 @@
 #include <QtTest>
 #include <cerrno>
 #include <optional>
+#include <sys/stat.h>
 
 #include "extract/pe_image.h"
 #include "extract/string_kinds.h"
@@ -719,6 +720,44 @@ private slots:
         w.window->findChild<QAction*>("HelpUse")->trigger();
         QCOMPARE(w.shell.opened.size(), std::size_t{2});
         QCOMPARE(w.boxes.shown, QStringList{w.Render(80047)});
+    }
+
+    void startsOnlyWithItsSettings_data() {
+        QTest::addColumn<QString>("settings");
+        QTest::addColumn<bool>("starts");
+        QTest::addColumn<QString>("shown");  // the one box's text (<folder>, <user>: the two folders); empty: none
+        QTest::newRow("beside the program") << "beside" << true << "";
+        QTest::newRow("only the per-user copy") << "per-user" << true << "";
+        // No settings, so no language file either: the built-in English text.
+        QTest::newRow("missing")
+            << "none" << false
+            << "Tralkin cannot start: its settings file \"<folder>/Tralkin.ini\" is missing. Put back the "
+               "Tralkin.ini that came with Tralkin, beside the program.\nThere is no per-user copy of the "
+               "settings either (\"<user>/Tralkin/Tralkin.ini\").";
+        QTest::newRow("a named pipe") << "pipe" << false << "\"<folder>/Tralkin.ini\" is not a regular file.";
+    }
+    void startsOnlyWithItsSettings() {
+        QFETCH(QString, settings);
+        QFETCH(bool, starts);
+        QFETCH(QString, shown);
+        ProgramFolder folder;
+        QTemporaryDir user;
+        if (settings != QStringLiteral("beside")) QVERIFY(QFile::remove(folder.Path("Tralkin.ini")));
+        if (settings == QStringLiteral("per-user")) WriteTextFile(user.path(), "Tralkin/Tralkin.ini", SettingsText());
+        if (settings == QStringLiteral("pipe")) QCOMPARE(mkfifo(QFile::encodeName(folder.Path("Tralkin.ini")), 0600), 0);
+        // The per-user folder is taken from the environment when the context is made.
+        const bool was_set = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+        const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(user.path()));
+        AppContext context(folder.AppDir());
+        if (was_set)
+            qputenv("XDG_CONFIG_HOME", saved);
+        else
+            qunsetenv("XDG_CONFIG_HOME");
+        RecordingMessageBoxes boxes;
+        QCOMPARE(StartApplication(context, boxes), starts);
+        shown.replace(QStringLiteral("<folder>/"), folder.Path()).replace(QStringLiteral("<user>"), user.path());
+        QCOMPARE(boxes.shown, shown.isEmpty() ? QStringList{} : QStringList{shown});
     }
 };
 

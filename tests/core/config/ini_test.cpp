@@ -1,6 +1,7 @@
 #include "config/ini.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 
@@ -71,6 +72,21 @@ TEST(IniProfileRules, AtMost510CharactersOfAValueAreSeen) {
 TEST(IniProfileRules, MissingFileGivesTheDefault) {
     test::TempDir dir;
     EXPECT_EQ(ReadIniString(dir.Path() / "none.ini", u"Normal", u"Key", u"dflt", Gbk()), u"dflt");
+}
+
+TEST(IniProfileRules, ANamedPipeOrADeviceIsNeverWaitedOn) {
+    test::TempDir dir;
+    const auto pipe = dir.Path() / "pipe.ini";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    for (const std::filesystem::path& file : {pipe, std::filesystem::path("/dev/zero")}) {
+        SCOPED_TRACE(file.string());
+        EXPECT_EQ(ReadIniString(file, u"Normal", u"Key", u"dflt", Gbk()), u"dflt");
+        EXPECT_TRUE(ReadIniSection(file, u"Normal", Gbk()).empty());
+    }
+    const Status written = WriteIniString(pipe, u"Normal", u"Key", u"v", Gbk());
+    EXPECT_NE(EnglishText(written).find(pipe.string() + "\" is not a regular file"), std::string::npos)
+        << EnglishText(written);
+    EXPECT_TRUE(std::filesystem::is_fifo(pipe)) << "the pipe was not replaced";
 }
 
 TEST(IniProfileRules, ReadSectionListsFirstValues) {

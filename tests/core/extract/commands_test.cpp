@@ -178,6 +178,32 @@ TEST(SearchCommands, AComparisonFileWithTranslationsIsKeptAsItsBackup) {
     }
 }
 
+TEST(SearchCommands, AComparisonFileTooLargeToLookIntoIsKeptAsItsBackup) {
+    // It cannot be read to see whether it holds translations, so it is taken
+    // to hold some. A sparse file costs no disk.
+    class Answer : public Environment {
+    public:
+        bool Ask(const Message& question, bool) const override {
+            ++asked;
+            EXPECT_EQ(question.FirstNumber(), kMsgAskKeepTranslations);
+            return true;
+        }
+        mutable int asked = 0;
+    };
+    TempFolder dir;
+    WriteBytes(dir / "app.exe", Bytes(20, 0xF0).PutZ(10, "AB").str());
+    { std::ofstream(dir / "app.exe.a.txt").put('x'); }
+    const auto size = static_cast<std::uintmax_t>(kMaxTextFileSize) + 1;
+    std::filesystem::resize_file(dir / "app.exe.a.txt", size);
+    SharedState state = DeliveredState();
+    const Answer answer;
+    const CommandResult result = SearchAscii({dir / "app.exe", dir / "app.exe.a.txt", 0, false}, state, answer);
+    EXPECT_TRUE(result.ok);
+    EXPECT_EQ(answer.asked, 1);
+    EXPECT_EQ(FileBytes(dir / "app.exe.a.txt"), "\r\n10:AB\r\nAB\r\n");
+    EXPECT_EQ(std::filesystem::file_size(dir / "app.exe.a.txt.bak"), size);
+}
+
 TEST(SearchCommands, MissingNamesAreReportedTogether) {
     SharedState state = DeliveredState();
     const CommandResult result = SearchAscii(ScanRequest{"", "", 0, false}, state, Environment());

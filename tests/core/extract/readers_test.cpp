@@ -1,6 +1,7 @@
 // The program file image and the string readers on their own, as the
 // replace engine calls them.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "extract/string_readers.h"
 #include "core/extract/extract_test_util.h"
@@ -12,6 +13,7 @@ TEST(LoadProgramFile, RefusesWhatCannotBeScanned) {
     TempFolder dir;
     WriteBytes(dir / "empty.exe", "");
     std::filesystem::create_directory(dir / "folder.exe");
+    ASSERT_EQ(mkfifo((dir / "pipe.exe").c_str(), 0600), 0);  // opening it must not wait for a writer
     // A sparse file of 2 GiB costs no disk and no memory: the size is checked before reading.
     { std::ofstream(dir / "huge.exe").put('x'); }
     std::filesystem::resize_file(dir / "huge.exe", std::uint64_t{1} << 31);
@@ -23,6 +25,8 @@ TEST(LoadProgramFile, RefusesWhatCannotBeScanned) {
         {"missing.exe", kMsgCannotOpen, "Cannot open"},
         {"empty.exe", kMsgProgramFileEmpty, "is empty"},
         {"folder.exe", kMsgNotRegularFile, "not a regular file"},
+        {"pipe.exe", kMsgNotRegularFile, "not a regular file"},
+        {"/dev/zero", kMsgNotRegularFile, "not a regular file"},
         {"huge.exe", kMsgProgramFileTooLarge, "2147483648 bytes"},
     };
     for (const auto& c : cases) {
@@ -175,6 +179,10 @@ TEST(LoadCharTable, BitOrderShortFilesAndTheSearchStrSet) {
 
     LoadCharTable(dir / "missing.tab", state.classes, table);
     EXPECT_EQ(table.allowed.count(), 95u + 3u) << "only the SearchStr characters";
+    // A named pipe in the settings reads as a missing file, without waiting for a writer.
+    ASSERT_EQ(mkfifo((dir / "pipe.tab").c_str(), 0600), 0);
+    LoadCharTable(dir / "pipe.tab", state.classes, table);
+    EXPECT_EQ(table.allowed.count(), 95u + 3u);
     EXPECT_EQ(CharTableBit(0x8000), 0u);
     EXPECT_EQ(CharTableBit(0x0000), 0x8000u);
 }

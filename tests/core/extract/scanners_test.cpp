@@ -1,5 +1,6 @@
 // The walking scanners on small byte layouts.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <iterator>
@@ -406,11 +407,13 @@ TEST(PlainScans, UnreadableFilesFailNamingTheFile) {
     SharedState state = DeliveredState();
     TempFolder folder;
     WriteBytes(folder / "empty.exe", "");
+    ASSERT_EQ(mkfifo((folder / "pipe.exe").c_str(), 0600), 0);
     const struct {
         std::filesystem::path file;
         const char* reason;
     } cases[] = {{folder / "missing.exe", "Cannot open"}, {folder / "empty.exe", "is empty"},
-                 {folder.path(), "not a regular file"}};
+                 {folder.path(), "not a regular file"}, {folder / "pipe.exe", "not a regular file"},
+                 {"/dev/zero", "not a regular file"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file.string());
         ComparisonWriter out(state.escape_map, state.code_page);

@@ -1,5 +1,7 @@
 #include "memory/dictionary_upgrade.h"
 
+#include <sys/stat.h>
+
 #include "memory_test_util.h"
 
 namespace tralkin {
@@ -100,6 +102,34 @@ TEST_F(TranslateNewVersionTest, UnreadableMemoryChangesNothing) {
     EXPECT_EQ(Read(Comparison()), before);
     EXPECT_FALSE(Exists(Backup()));
     EXPECT_TRUE(table.关键字组().empty());
+}
+
+TEST_F(TranslateNewVersionTest, FilesThatAreNoRegularFilesFailAtOnce) {
+    // A named pipe waited for a writer forever; /dev/zero was read until memory ran out.
+    ASSERT_EQ(mkfifo((dir_ / "pipe").c_str(), 0600), 0);
+    const std::string before = Crlf({"", "5:Open", "Open"});
+    const fs::path memory = Write("old.a.txt", Crlf({"", "5:Open", "Auf"}));
+    const struct {
+        const char* name;
+        fs::path comparison, memory, named;
+    } cases[] = {
+        {"memory is a named pipe", Comparison(), dir_ / "pipe", dir_ / "pipe"},
+        {"memory is a device", Comparison(), "/dev/zero", "/dev/zero"},
+        {"comparison file is a named pipe", dir_ / "pipe", memory, dir_ / "pipe"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write("app.exe.a.txt", before);
+        state_.ComparisonFileName = c.comparison;
+        state_.DictionaryFileName = c.memory;
+        HashTable table;
+        const CommandResult result = TranslateNewVersion(state_, table);
+        EXPECT_FALSE(result.ok);
+        EXPECT_NE(EnglishText(result.message).find(c.named.string() + "\" is not a regular file"), std::string::npos)
+            << EnglishText(result.message);
+        EXPECT_EQ(Read(dir_ / "app.exe.a.txt"), before);
+        EXPECT_FALSE(Exists(BackupNameFor(dir_ / "app.exe.a.txt")));
+    }
 }
 
 TEST_F(TranslateNewVersionTest, LoadTranslationsReplacesTheTableContent) {

@@ -116,6 +116,23 @@ TEST_F(ReplaceFiles, ReadOnlyFolderLeavesProgramAndBackupAsTheyWere) {
     EXPECT_EQ(ReadFile(Backup()), "previous backup");
 }
 
+TEST_F(ReplaceFiles, AComparisonFileThatIsNoRegularFileFailsAtOnce) {
+    // A named pipe waited for a writer forever; /dev/zero was read until memory ran out.
+    ASSERT_EQ(mkfifo((dir_ / "pipe.txt").c_str(), 0600), 0);
+    const std::string program = "xxCancel\0yy"s;
+    for (const std::filesystem::path& comparison : {dir_ / "pipe.txt", std::filesystem::path("/dev/zero")}) {
+        SCOPED_TRACE(comparison.string());
+        WriteFile(state_.ProgramFileName, program);
+        state_.ComparisonFileName = comparison;
+        const CommandResult r = ReplaceStrings(state_, {StringKind::kASCII, false});
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.message.FirstNumber(), kMsgNotRegularFile);
+        EXPECT_NE(EnglishText(r.message).find(comparison.string()), std::string::npos) << EnglishText(r.message);
+        EXPECT_EQ(ReadFile(state_.ProgramFileName), program);
+        EXPECT_FALSE(std::filesystem::exists(Backup()));
+    }
+}
+
 TEST_F(ReplaceFiles, SelectiveReplaceCountsPairsNotLines) {
     struct Case {
         std::int32_t lower, upper;

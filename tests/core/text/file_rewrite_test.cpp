@@ -1,4 +1,5 @@
 #include "core/file_rewrite.h"
+#include "core/input_file.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

@@ -9,6 +9,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "core/file_rewrite.h"
 #include "core/message_test_util.h"
@@ -244,6 +245,36 @@ TEST_F(TextResources, SearchOfUnreadableTextFileFails) {
     EXPECT_FALSE(r.ok);
     EXPECT_THAT(S(MessageTable().Render(r.message)), ::testing::HasSubstr("absent.ini"));
     EXPECT_FALSE(fs::exists(state_.ComparisonFileName));
+}
+
+TEST_F(TextResources, FilesThatAreNoRegularFilesFailAtOnce) {
+    // A named pipe waited for a writer forever.
+    ASSERT_EQ(mkfifo((dir_ / "pipe").c_str(), 0600), 0);
+    const std::string text = CrLf({"Open"});
+    const struct {
+        const char* name;
+        bool replace;
+        fs::path text_file, dictionary;
+    } cases[] = {
+        {"search, the text file", false, dir_ / "pipe", dir_ / "lang.ini.dic"},
+        {"replace, the text file", true, dir_ / "pipe", dir_ / "lang.ini.dic"},
+        {"replace, the dictionary", true, dir_ / "lang.ini", dir_ / "pipe"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(dir_ / "lang.ini.dic");
+        WriteBytes(dir_ / "lang.ini", text);
+        if (c.replace) WriteBytes(dir_ / "lang.ini.dic", CrLf({"Open", "Auf"}));
+        state_.TextResourceFormat = kTextFormatGeneral;
+        state_.ProgramFileName = c.text_file;
+        state_.ComparisonFileName = c.dictionary;
+        const CommandResult r = c.replace ? ReplaceText(state_, table_) : SearchText(state_);
+        EXPECT_FALSE(r.ok);
+        EXPECT_THAT(EnglishText(r.message), ::testing::HasSubstr((dir_ / "pipe").string() + "\" is not a regular file"));
+        EXPECT_EQ(ReadBytes(dir_ / "lang.ini"), text);
+        EXPECT_FALSE(fs::exists(BackupNameFor(dir_ / "lang.ini")));
+        EXPECT_EQ(fs::exists(dir_ / "lang.ini.dic"), c.replace) << "no dictionary written";
+    }
 }
 
 TEST_F(TextResources, SearchRefusesToWriteTheDictionaryOverTheTextFile) {
