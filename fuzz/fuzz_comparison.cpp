@@ -35,7 +35,8 @@ void ReadAndWriteBack(std::string_view bytes, const CodePage& code_page) {
     std::vector<ComparisonEntry> written;
     for (const ComparisonEntry& e : entries) {
         if (!RoundTrips(code_page, e.source) || !RoundTrips(code_page, e.translation)) continue;
-        if (e.position < 0) continue;  // a sign is read back, but scans never write one
+        // Only plain offsets are written back as such ("abc:x" reads as 0 but is no offset).
+        if (!e.position_valid) continue;
         if (out.AddEntry(e.position, e.source, e.translation)) written.push_back(e);
     }
     std::vector<ComparisonEntry> again;

@@ -211,7 +211,12 @@ void ComparisonWriter::Reserve(std::size_t bytes) {
 #endif
 }
 
-Status ComparisonWriter::Commit(const std::filesystem::path& file) const { return WriteFileAtomic(file, bytes_); }
+const std::string& ComparisonWriter::Bytes() {
+    if (!utf8_ && !code_page_.AsUnambiguousUtf8(bytes_).empty()) SwitchToUtf8();
+    return bytes_;
+}
+
+Status ComparisonWriter::Commit(const std::filesystem::path& file) { return WriteFileAtomic(file, Bytes()); }
 
 namespace {
 

@@ -58,10 +58,12 @@ public:
 
     [[nodiscard]] std::int64_t EntryCount() const { return entries_; }
     [[nodiscard]] std::int64_t RefusedCount() const { return refused_; }
-    [[nodiscard]] const std::string& Bytes() const { return bytes_; }
+    // The file's bytes. Code-page bytes that would read back as UTF-8 are
+    // turned into UTF-8 with its mark here (see CodePage::AsUnambiguousUtf8).
+    [[nodiscard]] const std::string& Bytes();
     // Replaces (or creates) the file with the entries; a scan that found
     // nothing leaves a zero-byte file.
-    [[nodiscard]] Status Commit(const std::filesystem::path& file) const;
+    [[nodiscard]] Status Commit(const std::filesystem::path& file);
 
 private:
     void AppendLine(std::u16string_view line);

@@ -642,7 +642,7 @@ std::optional<CommandResult> CheckSearch(const ScanRequest& request, int mode_co
     return std::nullopt;
 }
 
-CommandResult Finish(const ComparisonWriter& out, const ScanRequest& request, const CommandState& state,
+CommandResult Finish(ComparisonWriter& out, const ScanRequest& request, const CommandState& state,
                      const Environment& env, int done_message) {
     // A comparison file holding translations is kept as its backup, after
     // asking where someone can answer.

@@ -236,6 +236,11 @@ std::string CodePage::Encode(std::u16string_view text) const {
     }
 }
 
+std::string CodePage::AsUnambiguousUtf8(std::string_view written) const {
+    if (IsUtf8() || DetectTextForm(written) != TextForm::kUtf8) return {};
+    return std::string(kUtf8Bom) + ToUtf8(Decode(written));
+}
+
 std::optional<std::string> CodePage::EncodeExact(std::u16string_view text) const {
     if (impl_->ascii_compatible &&
         std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 0x80; })) {

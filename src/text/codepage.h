@@ -35,6 +35,11 @@ public:
     // True when b starts a two-byte character in this code page.
     [[nodiscard]] bool IsLeadByte(std::uint8_t b) const;
     [[nodiscard]] bool IsUtf8() const;
+    // Bytes this code page wrote that a reader would take for UTF-8 (valid
+    // UTF-8 with non-ASCII bytes, as an editor saves a file without a mark):
+    // the same texts as UTF-8 with the mark, which reads back unambiguously.
+    // Empty when the bytes read back as they are.
+    [[nodiscard]] std::string AsUnambiguousUtf8(std::string_view written) const;
     [[nodiscard]] const std::string& Name() const;  // the ICU converter name
 
     CodePage(const CodePage&);

@@ -65,6 +65,17 @@ LineWriter::LineWriter(const CodePage& code_page, TextForm form)
     if (form == TextForm::kUtf8Bom) bytes_.append(kUtf8Bom);
 }
 
+const std::string& LineWriter::Bytes() {
+    if (!utf8_) {
+        std::string settled = code_page_.AsUnambiguousUtf8(bytes_);
+        if (!settled.empty()) {
+            bytes_ = std::move(settled);
+            utf8_ = true;  // later lines follow in UTF-8
+        }
+    }
+    return bytes_;
+}
+
 void LineWriter::WriteLine(std::u16string_view line) {
     bytes_ += utf8_ ? ToUtf8(line) : code_page_.Encode(line);
     bytes_ += "\r\n";

@@ -52,8 +52,13 @@ public:
     // Lines in the code page, or UTF-8 with or without the mark.
     LineWriter(const CodePage& code_page, TextForm form);
     void WriteLine(std::u16string_view line);
-    [[nodiscard]] const std::string& Bytes() const { return bytes_; }
-    [[nodiscard]] std::string TakeBytes() { return std::move(bytes_); }
+    // The file's bytes; code-page bytes that would read back as UTF-8 become
+    // UTF-8 with its mark (CodePage::AsUnambiguousUtf8).
+    [[nodiscard]] const std::string& Bytes();
+    [[nodiscard]] std::string TakeBytes() {
+        (void)Bytes();
+        return std::move(bytes_);
+    }
     [[nodiscard]] std::size_t LineCount() const { return lines_; }
 
 private:

@@ -141,6 +141,28 @@ TEST(ComparisonWriter, TextsTheCodePageCannotHoldTurnTheFileIntoUtf8) {
     EXPECT_EQ(entries[2].source, u"\u0E01\u0E02");
 }
 
+TEST(ComparisonWriter, CodePageBytesThatReadAsUtf8AreWrittenAsUtf8) {
+    // GBK writes U+8ACC as D5 89, which is also valid UTF-8: a reader would
+    // take the file for UTF-8 and find another text. Such a file is written
+    // as UTF-8 with its mark, and reads back the same.
+    SharedState state = DeliveredState();
+    state.code_page = *CodePage::Open("936");
+    ComparisonWriter out(state.escape_map, state.code_page);
+    out.Add(6, u"\u8ACC");
+    EXPECT_EQ(out.Bytes(), "\xEF\xBB\xBF\r\n6:\xE8\xAB\x8C\r\n\xE8\xAB\x8C\r\n");
+    std::vector<ComparisonEntry> entries;
+    ReadComparisonEntries(out.Bytes(), state.escape_map, state.code_page, entries);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].source, u"\u8ACC");
+
+    LineWriter lines(state.code_page);
+    lines.WriteLine(u"\u8ACC");
+    EXPECT_EQ(lines.Bytes(), "\xEF\xBB\xBF\xE8\xAB\x8C\r\n");
+    LineWriter plain(state.code_page);
+    plain.WriteLine(u"\u4E2D");
+    EXPECT_EQ(plain.Bytes(), "\xD6\xD0\r\n") << "not valid UTF-8: stays in the code page";
+}
+
 TEST(ComparisonFile, RoundTripThroughAFile) {
     TempFolder dir;
     SharedState state = DeliveredState();

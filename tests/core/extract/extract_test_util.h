@@ -71,7 +71,7 @@ inline ProgramImage ImageOf(const Bytes& bytes) {
 }
 
 // Reads the writer's output back through the reading rules.
-inline std::vector<ComparisonEntry> EntriesOf(const ComparisonWriter& out, const SharedState& state) {
+inline std::vector<ComparisonEntry> EntriesOf(ComparisonWriter& out, const SharedState& state) {
     std::vector<ComparisonEntry> entries;
     ReadComparisonEntries(out.Bytes(), state.escape_map, state.code_page, entries);
     return entries;
@@ -86,7 +86,7 @@ struct Found {
     }
 };
 
-inline std::vector<Found> FoundOf(const ComparisonWriter& out, const SharedState& state) {
+inline std::vector<Found> FoundOf(ComparisonWriter& out, const SharedState& state) {
     std::vector<Found> found;
     for (const auto& e : EntriesOf(out, state)) {
         EXPECT_EQ(e.source, e.translation);
