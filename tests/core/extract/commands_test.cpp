@@ -174,7 +174,9 @@ TEST(SearchCommands, AComparisonFileWithTranslationsIsKeptAsItsBackup) {
             EXPECT_EQ(result.message.pieces.back().number, kMsgTranslationsKept);
             EXPECT_EQ(result.backup_file, dir / "app.exe.a.txt.bak");
         }
-        if (!c.written) EXPECT_EQ(result.message.FirstNumber(), kMsgScanNotWritten);
+        if (!c.written) {
+            EXPECT_EQ(result.message.FirstNumber(), kMsgScanNotWritten);
+        }
     }
 }
 
