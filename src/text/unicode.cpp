@@ -1,6 +1,6 @@
 #include "text/unicode.h"
 
-#include <algorithm>
+#include <cstring>
 
 #include <cstdint>
 
@@ -143,9 +143,18 @@ bool HasUtf8Bom(std::string_view bytes) { return bytes.substr(0, kUtf8Bom.size()
 
 TextForm DetectTextForm(std::string_view bytes) {
     if (HasUtf8Bom(bytes)) return TextForm::kUtf8Bom;
-    // Pure ASCII reads the same either way; the code page keeps its say.
-    const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    return !ascii && IsValidUtf8(bytes) ? TextForm::kUtf8 : TextForm::kCodePage;
+    // The ASCII start is skipped eight bytes at a time (a comparison file of
+    // a large program is megabytes of mostly ASCII lines); pure ASCII reads
+    // the same either way, so the code page keeps its say.
+    std::size_t first = 0;
+    for (; first + 8 <= bytes.size(); first += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + first, 8);
+        if (word & 0x8080808080808080u) break;
+    }
+    while (first < bytes.size() && static_cast<unsigned char>(bytes[first]) < 0x80) ++first;
+    if (first == bytes.size()) return TextForm::kCodePage;
+    return IsValidUtf8(bytes.substr(first)) ? TextForm::kUtf8 : TextForm::kCodePage;
 }
 
 }  // namespace tralkin
