@@ -41,11 +41,6 @@ bool StepAllowed(std::string_view step) {
     return true;
 }
 
-// A failure naming the file and the system's reason.
-Status FileFailure(int number, const std::filesystem::path& file, int error) {
-    return Status::Fail(number, {Quoted(file), SystemReason(error)});
-}
-
 // A name in the file's folder that nothing else uses, created empty with
 // O_EXCL so no other writer can take it; returns the open descriptor.
 int CreateUniqueSibling(const std::filesystem::path& file, std::string_view tag,

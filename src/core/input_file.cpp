@@ -12,13 +12,9 @@
 
 namespace tralkin {
 
-namespace {
-
 Status FileFailure(int number, const std::filesystem::path& file, int error) {
     return Status::Fail(number, {Quoted(file), SystemReason(error)});
 }
-
-}  // namespace
 
 InputFile::~InputFile() { Close(); }
 

@@ -40,6 +40,9 @@ private:
     std::int64_t size_ = 0;
 };
 
+// A failure of message `number` naming the file and the system's reason for `error`.
+[[nodiscard]] Status FileFailure(int number, const std::filesystem::path& file, int error);
+
 // The failure for a file larger than `limit`: the file, its size and the limit.
 [[nodiscard]] Status FileTooLarge(const std::filesystem::path& file, std::int64_t size, std::int64_t limit);
 
