@@ -77,7 +77,7 @@ void ComparisonWriter::AppendLine(std::u16string_view line) {
 void ComparisonWriter::SwitchToUtf8() {
     // Everything so far went through the code page exactly, so decoding it
     // gives the texts back.
-    bytes_ = std::string(kUtf8Bom) + ToUtf8(code_page_.Decode(bytes_));
+    bytes_ = code_page_.ToUtf8WithMark(bytes_);
     utf8_ = true;
     // The per-character forms of the fast roads stay right only where the
     // code page writes ASCII as UTF-8 does.

@@ -238,6 +238,10 @@ std::string CodePage::Encode(std::u16string_view text) const {
 
 std::string CodePage::AsUnambiguousUtf8(std::string_view written) const {
     if (IsUtf8() || DetectTextForm(written) != TextForm::kUtf8) return {};
+    return ToUtf8WithMark(written);
+}
+
+std::string CodePage::ToUtf8WithMark(std::string_view written) const {
     return std::string(kUtf8Bom) + ToUtf8(Decode(written));
 }
 

@@ -40,6 +40,9 @@ public:
     // the same texts as UTF-8 with the mark, which reads back unambiguously.
     // Empty when the bytes read back as they are.
     [[nodiscard]] std::string AsUnambiguousUtf8(std::string_view written) const;
+    // Bytes this code page wrote, as UTF-8 with the mark: the texts a reader
+    // in this code page would find, now readable whatever they hold.
+    [[nodiscard]] std::string ToUtf8WithMark(std::string_view written) const;
     [[nodiscard]] const std::string& Name() const;  // the ICU converter name
 
     CodePage(const CodePage&);
